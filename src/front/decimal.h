@@ -1,0 +1,29 @@
+// The one decimal conversion of the description language.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace prn {
+
+// Leading blanks, tabs, vertical tabs and form feeds, one optional sign, then digits up to the
+// first other character; 0 when there are none. The value wraps modulo 65536 and is read as a
+// signed 16-bit number, as the 16-bit original did: 40000 gives -25536, 65536 gives 0.
+inline std::int16_t parseDecimal(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\v' || text[i] == '\f'))
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::uint16_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(text[i] - '0'));
+  if (negative) value = static_cast<std::uint16_t>(0u - value);
+  return static_cast<std::int16_t>(value);
+}
+
+inline bool startsWithDigit(std::string_view text) {
+  return !text.empty() && text[0] >= '0' && text[0] <= '9';
+}
+
+}  // namespace prn

@@ -1,0 +1,23 @@
+// One translation: the reader's state and the driver image it fills. Nothing is global, so
+// any number of translations can run in one process.
+#pragma once
+
+#include <string>
+
+#include "front/reader.h"
+#include "image/driver_image.h"
+
+namespace prn {
+
+struct Translation {
+  Translation(DosTextStream& stream, std::string sourceName)
+      : reader(stream, std::move(sourceName)) {}
+
+  Reader reader;
+  DriverImage image;
+};
+
+// A command handler: reads its command from the current token on and fills the image.
+using CommandHandler = void (*)(Translation&);
+
+}  // namespace prn

@@ -1,0 +1,66 @@
+// Reading a driver description as DOS text, through a buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace prn {
+
+// A raw byte source: a file, or bytes held in memory (tests and fuzzers).
+class RawInput {
+ public:
+  virtual ~RawInput() = default;
+  // Reads up to `size` bytes into `buffer`: the count read, 0 at the end, -1 on a read error.
+  virtual std::ptrdiff_t readSome(char* buffer, std::size_t size) = 0;
+};
+
+class MemoryInput final : public RawInput {
+ public:
+  explicit MemoryInput(std::string_view bytes) : bytes_(bytes) {}
+  std::ptrdiff_t readSome(char* buffer, std::size_t size) override;
+
+ private:
+  std::string_view bytes_;
+};
+
+// Opens an existing file for reading; null when it cannot be opened or is a directory.
+std::unique_ptr<RawInput> openInputFile(const std::string& path);
+
+// The DOS text view of a raw source: every carriage return is dropped, a Ctrl-Z ends the
+// input, all other bytes pass unchanged. get() is the reader's per-character path, so it
+// touches only the buffer; the filtering happens once per block in refill().
+class DosTextStream {
+ public:
+  static constexpr int kEnd = -1;
+
+  explicit DosTextStream(RawInput& input) : input_(input) {}
+  DosTextStream(const DosTextStream&) = delete;
+  DosTextStream& operator=(const DosTextStream&) = delete;
+
+  // The next character, 0 to 255, or kEnd once the input is over (end, Ctrl-Z or read error).
+  int get() {
+    if (next_ != limit_) return static_cast<unsigned char>(*next_++);
+    return refill();
+  }
+  // True when the input ended because a read failed.
+  bool failed() const { return failed_; }
+  // Characters delivered so far, counted after the filtering.
+  std::uint64_t offset() const { return delivered_ + static_cast<std::uint64_t>(next_ - buffer_); }
+
+ private:
+  int refill();
+
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  RawInput& input_;
+  char buffer_[kBufferSize];
+  const char* next_ = buffer_;
+  const char* limit_ = buffer_;
+  std::uint64_t delivered_ = 0;  // characters of the blocks before the current one
+  bool finished_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace prn

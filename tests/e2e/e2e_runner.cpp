@@ -1,0 +1,292 @@
+// Runs the real program over the fixture cases: each *.case file names the files to lay out,
+// the arguments, and the exact standard output, exit status and files expected afterwards.
+//
+// A case file is a list of lines:
+//   # a comment                  ignored
+//   args: A B ...                the arguments, split at blanks; $WORK is the work directory
+//   env: NAME=VALUE              set for the run ($WORK expanded); "env: NAME" unsets it
+//   status: N                    the expected exit status
+//   stdout: TEXT                 expected output, one piece, with \n \r \t \\ \xHH escapes
+//   banner: raw                  the output is compared whole (default: the banner is checked
+//                                against tests/cases/banner.hex and stripped first)
+//   absent: NAME                 the file must not exist after the run
+//   --- text NAME                a file laid out before the run: the lines up to the next
+//                                "---" line, each with its line end
+//   --- bytes NAME               the same, written as hex bytes (# comments allowed)
+//   --- expect NAME              the file must hold exactly these hex bytes after the run
+//   --- stdout                   expected output, literal lines each with its line end
+//   --- end                      closes a section
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path programPath;
+fs::path casesDir;
+std::vector<std::string> launcher;  // e.g. an emulator that runs the program
+
+struct Case {
+  std::string name;
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+  int status = 0;
+  std::string stdoutText;
+  bool rawBanner = false;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::pair<std::string, std::string>> expected;
+  std::vector<std::string> absent;
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    char c = text[++i];
+    if (c == 'n') out += '\n';
+    else if (c == 'r') out += '\r';
+    else if (c == 't') out += '\t';
+    else if (c == 'x' && i + 2 < text.size() + 1) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else out += c;
+  }
+  return out;
+}
+
+std::string parseHex(const std::string& text) {
+  std::string out;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) out += static_cast<char>(std::stoi(word, nullptr, 16));
+  }
+  return out;
+}
+
+std::string afterColon(const std::string& line) {
+  std::size_t colon = line.find(':');
+  std::size_t start = line.find_first_not_of(' ', colon + 1);
+  return start == std::string::npos ? "" : line.substr(start);
+}
+
+Case parseCase(const fs::path& path) {
+  Case c;
+  c.name = fs::relative(path, casesDir).replace_extension().string();
+  std::istringstream in(readFile(path));
+  std::string line;
+  std::string section, sectionName, body;
+  auto closeSection = [&] {
+    if (section == "text") c.files.emplace_back(sectionName, body);
+    else if (section == "bytes") c.files.emplace_back(sectionName, parseHex(body));
+    else if (section == "expect") c.expected.emplace_back(sectionName, parseHex(body));
+    else if (section == "stdout") c.stdoutText += body;
+    section.clear();
+    body.clear();
+  };
+  while (std::getline(in, line)) {
+    if (line.starts_with("---")) {
+      closeSection();
+      std::istringstream words(line.substr(3));
+      words >> section >> sectionName;
+      if (section == "end") section.clear();
+      continue;
+    }
+    if (!section.empty()) {
+      body += line + "\n";
+      continue;
+    }
+    if (line.empty() || line[0] == '#') continue;
+    std::string value = afterColon(line);
+    if (line.starts_with("args:")) {
+      std::istringstream words(value);
+      std::string word;
+      while (words >> word) c.args.push_back(word);
+    } else if (line.starts_with("env:")) {
+      std::size_t eq = value.find('=');
+      if (eq == std::string::npos) c.env.emplace_back(value, std::nullopt);
+      else c.env.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+    } else if (line.starts_with("status:")) {
+      c.status = std::stoi(value);
+    } else if (line.starts_with("stdout:")) {
+      c.stdoutText += unescape(value);
+    } else if (line.starts_with("banner:")) {
+      c.rawBanner = value == "raw";
+    } else if (line.starts_with("absent:")) {
+      c.absent.push_back(value);
+    } else {
+      ADD_FAILURE() << path << ": unknown line: " << line;
+    }
+  }
+  closeSection();
+  return c;
+}
+
+std::string expandWork(std::string text, const std::string& work) {
+  for (std::size_t at; (at = text.find("$WORK")) != std::string::npos;)
+    text.replace(at, 5, work);
+  return text;
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+};
+
+Result runProgram(const Case& c, const fs::path& work) {
+  std::vector<std::string> argv = launcher;
+  argv.push_back(programPath.string());
+  for (const std::string& arg : c.args) argv.push_back(expandWork(arg, work.string()));
+  std::vector<char*> argp;
+  for (std::string& arg : argv) argp.push_back(arg.data());
+  argp.push_back(nullptr);
+
+  std::map<std::string, std::string> envMap;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    std::size_t eq = entry.find('=');
+    envMap[entry.substr(0, eq)] = eq == std::string::npos ? "" : entry.substr(eq + 1);
+  }
+  for (const auto& [name, value] : c.env) {
+    if (value) envMap[name] = expandWork(*value, work.string());
+    else envMap.erase(name);
+  }
+  std::vector<std::string> envStrings;
+  for (const auto& [name, value] : envMap) envStrings.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& entry : envStrings) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
+  pid_t pid;
+  int spawned = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  Result result;
+  char buffer[65536];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, n);
+  close(pipeFds[0]);
+  if (spawned != 0) return result;
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return result;
+}
+
+std::string hexDump(const std::string& bytes) {
+  std::string out;
+  char cell[4];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::snprintf(cell, sizeof cell, "%02X", static_cast<unsigned char>(bytes[i]));
+    out += cell;
+    out += (i % 16 == 15) ? '\n' : ' ';
+  }
+  return out;
+}
+
+class EndToEnd : public testing::TestWithParam<fs::path> {};
+
+TEST_P(EndToEnd, Case) {
+  Case c = parseCase(GetParam());
+  char pattern[] = "/tmp/prn_e2e_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  fs::path work = pattern;
+  for (const auto& [name, bytes] : c.files) {
+    fs::path file = work / name;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  Result result = runProgram(c, work);
+  std::string out = result.out;
+  if (!c.rawBanner) {
+    std::string banner = parseHex(readFile(casesDir / "banner.hex"));
+    ASSERT_TRUE(out.starts_with(banner)) << "no banner in:\n" << out;
+    out = out.substr(banner.size());
+  }
+  EXPECT_EQ(out, c.stdoutText);
+  EXPECT_EQ(result.status, c.status);
+  for (const auto& [name, bytes] : c.expected) {
+    fs::path file = work / name;
+    ASSERT_TRUE(fs::exists(file)) << name << " was not written";
+    std::string actual = readFile(file);
+    EXPECT_EQ(hexDump(actual), hexDump(bytes)) << "in " << name;
+  }
+  for (const std::string& name : c.absent) EXPECT_FALSE(fs::exists(work / name)) << name;
+  fs::remove_all(work);
+}
+
+std::vector<fs::path> findCases() {
+  std::vector<fs::path> cases;
+  for (const auto& entry : fs::recursive_directory_iterator(casesDir))
+    if (entry.path().extension() == ".case") cases.push_back(entry.path());
+  std::sort(cases.begin(), cases.end());
+  return cases;
+}
+
+std::string caseName(const testing::TestParamInfo<fs::path>& info) {
+  std::string name = fs::relative(info.param, casesDir).replace_extension().string();
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+
+}  // namespace
+
+// The cases are found before the parameterised suite is instantiated, so main sets the paths
+// from its arguments first: prn_e2e PROGRAM CASES_DIR [LAUNCHER...].
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(findCases()), caseName);
+
+int main(int argc, char** argv) {
+  // Positional arguments come first, before any --gtest flag.
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: prn_e2e PROGRAM CASES_DIR [LAUNCHER...] [--gtest_...]\n");
+    return 2;
+  }
+  programPath = fs::absolute(argv[1]);
+  casesDir = fs::absolute(argv[2]);
+  for (int i = 3; i < argc && std::string(argv[i]).rfind("--gtest", 0) != 0; ++i)
+    launcher.push_back(argv[i]);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -15,7 +15,8 @@ std::string hexBytes(std::string_view hex) {
     if (c == '\n') comment = false;
     if (c == '#') comment = true;
     if (comment || !std::isxdigit(static_cast<unsigned char>(c))) continue;
-    int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::toupper(c) - 'A' + 10);
+    int digit =
+        std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::toupper(c) - 'A' + 10);
     if (pending < 0) {
       pending = digit;
     } else {
@@ -35,6 +36,19 @@ TranslationResult translate(std::string_view description) {
     result.diagnostic = diagnostic.text();
   }
   return result;
+}
+
+CommandRun::CommandRun(std::string description)
+    : description_(std::move(description)),
+      input_(description_),
+      stream_(input_),
+      translation_(stream_, "d.txt") {
+  initDriverImage(translation_.image);
+  try {
+    readDescription(translation_);
+  } catch (const Diagnostic& diagnostic) {
+    diagnostic_ = diagnostic.text();
+  }
 }
 
 }  // namespace prn::test

@@ -46,7 +46,8 @@ int findFont(const DriverImage& image, std::string_view name) {
 void cmdInitial(Translation& t) {
   t.reader.readToken();
   int font = findFont(t.image, t.reader.token());
-  if (font < 0) abortTranslation(t.reader, ": No font '%s' declared as initial", {t.reader.token()});
+  if (font < 0)
+    abortTranslation(t.reader, ": No font '%s' declared as initial", {t.reader.token()});
   t.image.header.initialFont = static_cast<std::uint8_t>(font);
   t.reader.skipLine();
 }

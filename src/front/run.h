@@ -17,7 +17,9 @@ struct CommandEntry {
 // The handler of a command word, compared whole and case-sensitively; null for no command.
 CommandHandler findCommand(std::string_view word);
 
-// Reads the whole description through the dispatch loop and runs the completeness checks.
+// Reads the whole description through the dispatch loop.
+void readDescription(Translation& t);
+// Reads the whole description and runs the completeness checks on the result.
 void translateDescription(Translation& t);
 
 // A whole translation of description bytes held in memory: the driver file's bytes, or a

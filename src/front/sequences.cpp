@@ -1,6 +1,5 @@
 #include "front/sequences.h"
 
-
 #include "front/decimal.h"
 
 namespace prn {
@@ -10,7 +9,8 @@ constexpr std::size_t kMaxSequence = 255;
 
 int lookUpMnemonic(std::string_view name) {
   for (int code = 0; code < kMnemonicCount; ++code)
-    if (name.substr(0, 3) == mnemonicTable.substr(static_cast<std::size_t>(code) * 3, 3)) return code;
+    if (name.substr(0, 3) == mnemonicTable.substr(static_cast<std::size_t>(code) * 3, 3))
+      return code;
   return -1;
 }
 

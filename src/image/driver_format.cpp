@@ -3,12 +3,16 @@
 namespace prn {
 namespace {
 
-std::uint16_t count16(std::size_t count) { return static_cast<std::uint16_t>(count); }
+std::uint16_t count16(std::size_t count) {
+  return static_cast<std::uint16_t>(count);
+}
 
 void writeNumber(ByteWriter& out, std::int16_t value) {
   out.u16(static_cast<std::uint16_t>(value));
 }
-std::int16_t readNumber(ByteReader& in) { return static_cast<std::int16_t>(in.u16()); }
+std::int16_t readNumber(ByteReader& in) {
+  return static_cast<std::int16_t>(in.u16());
+}
 
 }  // namespace
 

@@ -31,7 +31,18 @@ using ByteSequence = std::string;
 using SequenceSlot = std::optional<ByteSequence>;
 
 // scanParams, in their stored order.
-enum ScanParam : std::size_t { SCAN_COUNT, HEIGHT, WIDTH, ROWINC, COLINC, VER, MSBOT, PAD, NBIT, BYTE };
+enum ScanParam : std::size_t {
+  SCAN_COUNT,
+  HEIGHT,
+  WIDTH,
+  ROWINC,
+  COLINC,
+  VER,
+  MSBOT,
+  PAD,
+  NBIT,
+  BYTE
+};
 
 struct DriverHeader {
   // At program start there is no driver: the magic is the trailer's value.

@@ -12,7 +12,8 @@ void writeFontBody(ByteWriter& out, const FontRecord& font, std::string_view com
   writeSequence(out, font.onSequence);
   writeSequence(out, font.offSequence);
   writeOptionalString(out, font.loadName);
-  if (font.widths) out.bytes({reinterpret_cast<const char*>(font.widths->data()), font.widths->size()});
+  if (font.widths)
+    out.bytes({reinterpret_cast<const char*>(font.widths->data()), font.widths->size()});
   if (font.recode) {
     out.u16(static_cast<std::uint16_t>(font.recode->font.size()));
     for (std::uint8_t number : font.recode->font) out.u8(number);

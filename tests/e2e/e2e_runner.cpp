@@ -73,13 +73,17 @@ std::string unescape(const std::string& text) {
       continue;
     }
     char c = text[++i];
-    if (c == 'n') out += '\n';
-    else if (c == 'r') out += '\r';
-    else if (c == 't') out += '\t';
+    if (c == 'n')
+      out += '\n';
+    else if (c == 'r')
+      out += '\r';
+    else if (c == 't')
+      out += '\t';
     else if (c == 'x' && i + 2 < text.size() + 1) {
       out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
       i += 2;
-    } else out += c;
+    } else
+      out += c;
   }
   return out;
 }
@@ -110,10 +114,14 @@ Case parseCase(const fs::path& path) {
   std::string line;
   std::string section, sectionName, body;
   auto closeSection = [&] {
-    if (section == "text") c.files.emplace_back(sectionName, body);
-    else if (section == "bytes") c.files.emplace_back(sectionName, parseHex(body));
-    else if (section == "expect") c.expected.emplace_back(sectionName, parseHex(body));
-    else if (section == "stdout") c.stdoutText += body;
+    if (section == "text")
+      c.files.emplace_back(sectionName, body);
+    else if (section == "bytes")
+      c.files.emplace_back(sectionName, parseHex(body));
+    else if (section == "expect")
+      c.expected.emplace_back(sectionName, parseHex(body));
+    else if (section == "stdout")
+      c.stdoutText += body;
     section.clear();
     body.clear();
   };
@@ -137,8 +145,10 @@ Case parseCase(const fs::path& path) {
       while (words >> word) c.args.push_back(word);
     } else if (line.starts_with("env:")) {
       std::size_t eq = value.find('=');
-      if (eq == std::string::npos) c.env.emplace_back(value, std::nullopt);
-      else c.env.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+      if (eq == std::string::npos)
+        c.env.emplace_back(value, std::nullopt);
+      else
+        c.env.emplace_back(value.substr(0, eq), value.substr(eq + 1));
     } else if (line.starts_with("status:")) {
       c.status = std::stoi(value);
     } else if (line.starts_with("stdout:")) {
@@ -156,8 +166,7 @@ Case parseCase(const fs::path& path) {
 }
 
 std::string expandWork(std::string text, const std::string& work) {
-  for (std::size_t at; (at = text.find("$WORK")) != std::string::npos;)
-    text.replace(at, 5, work);
+  for (std::size_t at; (at = text.find("$WORK")) != std::string::npos;) text.replace(at, 5, work);
   return text;
 }
 
@@ -181,8 +190,10 @@ Result runProgram(const Case& c, const fs::path& work) {
     envMap[entry.substr(0, eq)] = eq == std::string::npos ? "" : entry.substr(eq + 1);
   }
   for (const auto& [name, value] : c.env) {
-    if (value) envMap[name] = expandWork(*value, work.string());
-    else envMap.erase(name);
+    if (value)
+      envMap[name] = expandWork(*value, work.string());
+    else
+      envMap.erase(name);
   }
   std::vector<std::string> envStrings;
   for (const auto& [name, value] : envMap) envStrings.push_back(name + "=" + value);

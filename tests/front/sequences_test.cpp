@@ -1,0 +1,127 @@
+#include "front/sequences.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace prn {
+namespace {
+
+struct SequenceResult {
+  SequenceSlot sequence;
+  std::string diagnostic;
+  std::string nextToken;
+};
+
+// Reads the sequence after the first word of `line` (the command word).
+SequenceResult readAfterWord(std::string_view line) {
+  MemoryInput raw(line);
+  DosTextStream stream(raw);
+  Reader reader(stream, "d.txt");
+  reader.commandName = "INIT";
+  reader.startAtLineEnd();
+  reader.readToken();
+  SequenceResult result;
+  try {
+    result.sequence = readSequence(reader);
+    result.nextToken = reader.atEmpty() ? "<END>" : std::string(reader.token());
+  } catch (const Diagnostic& d) {
+    result.diagnostic = d.text();
+  }
+  return result;
+}
+
+struct BytesCase {
+  const char* name;
+  const char* line;
+  std::string hex;  // expected bytes after the count byte
+};
+
+class SequenceBytes : public testing::TestWithParam<BytesCase> {};
+
+TEST_P(SequenceBytes, Encodes) {
+  SequenceResult result = readAfterWord(GetParam().line);
+  ASSERT_EQ(result.diagnostic, "");
+  ASSERT_TRUE(result.sequence.has_value());
+  EXPECT_EQ(*result.sequence, test::hexBytes(GetParam().hex));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SequenceBytes,
+    testing::Values(BytesCase{"digit_is_a_character", "INIT 5 05 005\n", "35 05 05"},
+                    BytesCase{"numbers_modulo_256", "INIT 255 256 300\n", "FF 00 2C"},
+                    BytesCase{"number_prefix_only", "INIT 27x 0x1B\n", "1B 00"},
+                    BytesCase{"number_wraps_16_bits", "INIT 65536 65537 32768\n", "00 01 00"},
+                    BytesCase{"mnemonics", "INIT ESC ESCAPE NULL BS SP US\n", "1B 1B 00 08 20 1F"},
+                    BytesCase{"semicolon_and_equals", "INIT ; = %\n", "3B 3D 25"},
+                    BytesCase{"equals_right_after_word", "INIT=A\n", "3D 41"},
+                    BytesCase{"parameter_groups", "INIT %d %2d %ab %12d\n",
+                              "FF FF 64 FF 02 64 FF 31 62 FF FF 31"},
+                    BytesCase{"group_digit_wraps", "INIT %\x01x\n", "FF D1 78"},
+                    BytesCase{"tab_joins_to_mnemonic", "INIT ESC\tA\n", "1B"},
+                    BytesCase{"high_bytes", "INIT \xFE \xAC\n", "FE AC"},
+                    BytesCase{"last_line_without_end", "INIT A B", "41 42"}),
+    [](const testing::TestParamInfo<BytesCase>& info) { return info.param.name; });
+
+TEST(Sequence, NothingAfterTheWordIsAbsentNotEmpty) {
+  SequenceResult result = readAfterWord("INIT\nNEXT");
+  EXPECT_FALSE(result.sequence.has_value());
+  EXPECT_EQ(result.nextToken, "NEXT");
+}
+
+TEST(Sequence, LeavesFirstTokenOfNextLine) {
+  EXPECT_EQ(readAfterWord("INIT A B\n  LOAD x").nextToken, "LOAD");
+  EXPECT_EQ(readAfterWord("INIT A B").nextToken, "<END>");
+}
+
+TEST(Sequence, LengthLimitIs255Bytes) {
+  std::string ok = "INIT";
+  for (int i = 0; i < 255; ++i) ok += " A";
+  SequenceResult full = readAfterWord(ok + "\n");
+  ASSERT_TRUE(full.sequence.has_value());
+  EXPECT_EQ(full.sequence->size(), 255u);
+  EXPECT_EQ(readAfterWord(ok + " Z\n").diagnostic,
+            "BAD DRIVER in INIT command: Too long ascii sequence in 'Z'");
+
+  std::string groups = "INIT";
+  for (int i = 0; i < 85; ++i) groups += " %d";
+  EXPECT_EQ(readAfterWord(groups + "\n").sequence->size(), 255u);
+  EXPECT_EQ(readAfterWord(groups + " %9x\n").diagnostic,
+            "BAD DRIVER in INIT command: Too long ascii sequence in '%9x'");
+  // 254 bytes and a group: the group would pass the limit.
+  std::string mixed = "INIT";
+  for (int i = 0; i < 253; ++i) mixed += " A";
+  EXPECT_EQ(readAfterWord(mixed + " %d\n").diagnostic,
+            "BAD DRIVER in INIT command: Too long ascii sequence in '%d'");
+}
+
+struct BadCase {
+  const char* line;
+  const char* diagnostic;
+};
+
+TEST(Sequence, BadMnemonicsAreReportedAsTheyStand) {
+  for (const BadCase& c : {
+           BadCase{"INIT esc\n", "BAD DRIVER in INIT command: Bad ASCII code mnemonics 'esc'"},
+           BadCase{"INIT XY\n", "BAD DRIVER in INIT command: Bad ASCII code mnemonics 'XY '"},
+           BadCase{"INIT SPACE\n", "BAD DRIVER in INIT command: Bad ASCII code mnemonics 'SPACE'"},
+           BadCase{"INIT A ESCX Q QQQ\n",
+                   "BAD DRIVER in INIT command: Bad ASCII code mnemonics 'QQQ'"},
+       })
+    EXPECT_EQ(readAfterWord(c.line).diagnostic, c.diagnostic) << c.line;
+}
+
+TEST(ParseCharCode, WithoutReportingTwoLetterWordKeepsItsBlank) {
+  MemoryInput raw("XY");
+  DosTextStream stream(raw);
+  Reader reader(stream, "d.txt");
+  reader.startAtLineEnd();
+  reader.readToken();
+  EXPECT_EQ(parseCharCode(reader, false), -1);
+  EXPECT_EQ(reader.token(), "XY ");
+  reader.readToken();
+  EXPECT_EQ(parseCharCode(reader, false), -1);  // the empty token is no code
+}
+
+}  // namespace
+}  // namespace prn

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,6 +71,10 @@ struct FilterCase {
   std::string raw;
   std::string text;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const FilterCase kFilterCases[] = {
     {"empty", "", ""},

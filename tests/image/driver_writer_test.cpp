@@ -14,15 +14,17 @@ DriverImage richImage() {
   DriverImage image;
   initDriverImage(image);
   DriverHeader& h = image.header;
-  image.initTable = {std::string("\x1B"
-                                 "E"),
-                     std::nullopt};
+  // Sequences are built with emplace: g++ 12 warns falsely (-Wrestrict) on assigning literals.
+  image.initTable.emplace_back(std::in_place,
+                               "\x1B"
+                               "E");
+  image.initTable.emplace_back(std::nullopt);
   image.loadTable = {"ab"};
-  h.printOn = "P";
+  h.printOn.emplace(1, 'P');
   h.graphicsDensity = 258;
   h.graphicsMax = -1;
   h.hmi = 10;
-  h.verticalMovement = "\n";
+  h.verticalMovement.emplace(1, '\n');
   h.vmi = 3;
   h.verticalMax = 300;
   h.underlinePass = 2;

@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Deterministic worst-case descriptions for the benchmark.
+
+worst.txt  about 8,000 INIT lines of 255-byte sequences, 50 fonts with FIRST 0 and LAST 255 and
+           full PROPORTIONAL and RECODE tables, 49 assignments: the largest driver there is.
+big.txt    about 100 MB, mostly comment lines and very long words, around a small driver.
+"""
+import random
+import sys
+from pathlib import Path
+
+MNEMONICS = ("NUL SOH STX ETX EOT ENQ ACK BEL BS HT LF VT FF CR SO SI DLE DC1 DC2 DC3 DC4 NAK "
+             "SYN ETB CAN EM SUB ESC FS GS RS US SP").split()
+
+# What every driver needs besides its fonts, INITIAL and assignments.
+DEVICE = """SCAN SCAN=2 HEIGHT=8 WIDTH=1 ROWINC=1 COLINC=1 VER=1 MSBOT=1 PAD=0 NBIT=8 BYTE=1
+   S1 ROW=0 COL=0 START=0 END=7
+   S2 ROW=1 COL=0 START=0 END=7
+PASS NPASS=2 Q=2
+   P1 VERT=8 SCAN=1 QUALITY=1
+   P2 VERT=8 SCAN=2 WHEN=2 ADDSCAN=1
+GRAPHICS
+   ON ESC * 1 %2d
+   OFF ESC @
+   DENSITY 120
+   MAX 960
+HORIZONTAL
+   MOVEMENT ESC $ %0d
+   HMI 120
+   MAX 960
+VERTICAL
+   MOVEMENT ESC J %d
+   STARTPAGE ESC C 66
+   ENDPAGE FF
+   VMI 216
+   MAX 2376
+UNDERLINE
+   ON ESC - 1
+   OFF ESC - 0
+   PASS 1
+   BIT 7
+"""
+
+
+def sequence_words(rng, count):
+    words = []
+    for _ in range(count):
+        kind = rng.randrange(4)
+        if kind == 0:
+            words.append(rng.choice(MNEMONICS))
+        elif kind == 1:
+            words.append(str(rng.randrange(10, 256)))
+        elif kind == 2:
+            words.append(chr(rng.randrange(33, 127)).replace("=", "A").replace(";", "B"))
+        else:
+            words.append("%" + str(rng.randrange(10)) + "d")
+    return words
+
+
+def sequence_of_255_bytes(rng):
+    words, size = [], 0
+    while size < 255:
+        word = sequence_words(rng, 1)[0]
+        cost = 3 if word.startswith("%") and len(word) >= 2 else 1
+        if size + cost > 255:
+            word, cost = "ESC", 1
+        words.append(word)
+        size += cost
+    return " ".join(words)
+
+
+def worst(rng):
+    lines = ["; the largest driver the language can describe"]
+    lines += ["INIT " + sequence_of_255_bytes(rng) for _ in range(8000)]
+    for font in range(50):
+        lines += [f"FONT f{font:02d}", "   ON " + sequence_of_255_bytes(rng),
+                  "   OFF " + sequence_of_255_bytes(rng), "   FIRST 0", "   LAST 255",
+                  "   WIDTH 12", "   SPACEWIDTH 10", "   PROPORTIONAL"]
+        entries = [f"{code:03d}={rng.randrange(1, 40)}" for code in range(256)]
+        lines += ["      " + " ".join(entries[i:i + 8]) for i in range(0, 256, 8)]
+        # Within the font: every code to another (all widths are non-zero).
+        lines.append("   RECODE")
+        entries = [f"{code:03d}={(code * 7 + 3) % 256:03d}" for code in range(256)]
+        lines += ["      " + " ".join(entries[i:i + 8]) for i in range(0, 256, 8)]
+    lines.append("INITIAL f00")
+    lines += DEVICE.splitlines()
+    for assignment in range(49):
+        lines.append(f"ASSIGNMENT set{assignment:02d}")
+        lines += [f"   F{slot} f{(assignment + slot) % 50:02d}" for slot in range(8)]
+    return "\n".join(lines) + "\n"
+
+
+def big(rng, target_bytes):
+    head = ["; mostly comments and very long words", "FONT roman", "   WIDTH 12",
+            "INITIAL roman"] + DEVICE.splitlines() + ["ASSIGNMENT standard", "   F0 roman"]
+    out = ["\n".join(head) + "\n"]
+    size = len(out[0])
+    text = "the quick brown fox jumps over the lazy dog ".split()
+    line_no = 0
+    while size < target_bytes:
+        line_no += 1
+        if line_no % 1000 == 0:
+            line = "; " + "w" * 1_000_000 + "\n"  # a very long word
+        elif line_no % 3 == 0:
+            line = "   ; an indented comment = with = signs and\ttabs\n"
+        else:
+            line = "; " + " ".join(rng.choice(text) for _ in range(12)) + "\n"
+        out.append(line)
+        size += len(line)
+    return "".join(out)
+
+
+def main(directory):
+    directory = Path(directory)
+    directory.mkdir(parents=True, exist_ok=True)
+    (directory / "worst.txt").write_text(worst(random.Random(1)), encoding="latin-1")
+    (directory / "big.txt").write_text(big(random.Random(2), 100_000_000), encoding="latin-1")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "build/bench")

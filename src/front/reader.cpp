@@ -1,5 +1,7 @@
 #include "front/reader.h"
 
+#include <algorithm>
+
 namespace prn {
 
 void Reader::startAtLineEnd() {
@@ -14,23 +16,113 @@ void Reader::markInputEnd() {
   if (stream_.failed()) abortTranslation(*this, ": Cannot read printer driver '%s'", {sourceName_});
 }
 
+namespace {
+
+// The characters that end a word.
+constexpr bool isSeparator(char c) {
+  return c == ' ' || c == '=' || c == '\n';
+}
+
+}  // namespace
+
+// lastChar_ is a blank: reads on to the first other character.
+void Reader::skipBlanks() {
+  while (stream_.fill()) {
+    const char* p = stream_.cursor();
+    const char* end = stream_.limit();
+    while (p != end && *p == ' ') ++p;
+    if (p != end) {
+      lastChar_ = static_cast<unsigned char>(*p);
+      stream_.consume(p + 1);
+      return;
+    }
+    stream_.consume(end);
+  }
+  lastChar_ = DosTextStream::kEnd;
+  markInputEnd();
+}
+
+// The rest of a word whose first `length` characters are in token_: keeps up to kMaxToken
+// characters, drops the others, and stops at the separator, which becomes lastChar_.
+std::size_t Reader::readWordRest(std::size_t length) {
+  while (stream_.fill()) {
+    const char* start = stream_.cursor();
+    const char* end = stream_.limit();
+    const char* p = start;
+    while (p != end && !isSeparator(*p)) ++p;
+    std::size_t kept = std::min(static_cast<std::size_t>(p - start), kMaxToken - length);
+    std::memcpy(token_ + length, start, kept);
+    length += kept;
+    if (p != end) {
+      lastChar_ = static_cast<unsigned char>(*p);
+      stream_.consume(p + 1);
+      return length;
+    }
+    stream_.consume(end);
+  }
+  lastChar_ = DosTextStream::kEnd;
+  markInputEnd();
+  return length;
+}
+
 void Reader::readToken() {
   std::size_t length = 0;
+  if (!inputEnded_ && lastChar_ == ' ') skipBlanks();
   if (!inputEnded_) {
-    while (lastChar_ == ' ') lastChar_ = nextChar();
     tokenOffset_ = stream_.offset() - 1;
-    while (!inputEnded_) {
-      if (length < kMaxToken) token_[length++] = static_cast<char>(lastChar_);
+    token_[length++] = static_cast<char>(lastChar_);
+    // A line feed and an "=" are tokens of one character; anything else starts a word.
+    if (lastChar_ == '\n' || lastChar_ == '=')
       lastChar_ = nextChar();
-      if (lastChar_ == '\n' || lastChar_ == '=' || lastChar_ == ' ') break;
-      if (token_[0] == '\n' || token_[0] == '=') break;
-    }
+    else
+      length = readWordRest(length);
   }
   const void* nul = std::memchr(token_, 0, length);
   tokenLength_ = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - token_) : length;
 }
 
+// Skips what is left of the current line without making tokens of it, up to the point where
+// the token loop would stop: the line feed (lastChar_ becomes it), a NUL that begins a word
+// (lastChar_ becomes it) or the end of the input. True when stopped at a line feed or a NUL.
+bool Reader::skipToLineEnd() {
+  // A NUL begins a word only right after a blank or an "=" (lastChar_ is one of the two).
+  char previous = static_cast<char>(lastChar_);
+  while (stream_.fill()) {
+    const char* p = stream_.cursor();
+    const char* end = stream_.limit();
+    const char* lineEnd =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* stop = lineEnd ? lineEnd : end;
+    for (const char* nul = p; (nul = static_cast<const char*>(
+                                   std::memchr(nul, 0, static_cast<std::size_t>(stop - nul))));
+         ++nul) {
+      char before = nul == p ? previous : nul[-1];
+      if (before == ' ' || before == '=') {
+        lastChar_ = 0;
+        stream_.consume(nul + 1);
+        return true;
+      }
+    }
+    if (lineEnd) {
+      lastChar_ = '\n';
+      stream_.consume(lineEnd + 1);
+      return true;
+    }
+    previous = end[-1];
+    stream_.consume(end);
+  }
+  lastChar_ = DosTextStream::kEnd;
+  markInputEnd();
+  return false;
+}
+
 void Reader::skipLine() {
+  // The token loop would read words until the line's end or an empty token; only where that
+  // stops matters, so the words in between are passed over without being made.
+  if (!atLineOrInputEnd() && !inputEnded_ && (lastChar_ == ' ' || lastChar_ == '=')) {
+    skipToLineEnd();
+    readToken();  // the line feed, or the word that begins with NUL
+  }
   while (!atLineOrInputEnd()) readToken();
   readToken();
 }

@@ -57,6 +57,9 @@ class Reader {
     return c;
   }
   void markInputEnd();
+  void skipBlanks();
+  std::size_t readWordRest(std::size_t length);
+  bool skipToLineEnd();
 
   DosTextStream& stream_;
   std::string sourceName_;

@@ -12,7 +12,7 @@ std::ptrdiff_t MemoryInput::readSome(char* buffer, std::size_t size) {
   return static_cast<std::ptrdiff_t>(count);
 }
 
-int DosTextStream::refill() {
+bool DosTextStream::refill() {
   delivered_ += static_cast<std::uint64_t>(limit_ - buffer_);
   next_ = limit_ = buffer_;
   // A block may hold nothing but carriage returns, so read until something survives.
@@ -23,26 +23,25 @@ int DosTextStream::refill() {
       finished_ = true;
       break;
     }
-    const std::size_t size = std::min(static_cast<std::size_t>(count), kBufferSize);
-    // Compact in place: the write position never passes the read position.
-    char* out = buffer_;
-    for (std::size_t i = 0; i != size; ++i) {
-      const char c = buffer_[i];
-      if (c == '\r') continue;
-      if (c == '\x1a') {
-        // Nothing after a Ctrl-Z belongs to the text, not even what is still in the file.
-        finished_ = true;
-        break;
-      }
-      *out++ = c;
+    std::size_t size = std::min(static_cast<std::size_t>(count), kBufferSize);
+    // Nothing after a Ctrl-Z belongs to the text, not even what is still in the file.
+    if (const void* stop = std::memchr(buffer_, '\x1a', size)) {
+      size = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_);
+      finished_ = true;
+    }
+    // Compact from the first carriage return on; most blocks have none, or few.
+    char* out = buffer_ + size;
+    if (void* first = std::memchr(buffer_, '\r', size)) {
+      out = static_cast<char*>(first);
+      for (const char* in = out + 1; in != buffer_ + size; ++in)
+        if (*in != '\r') *out++ = *in;
     }
     if (out != buffer_) {
       limit_ = out;
-      next_ = buffer_ + 1;
-      return static_cast<unsigned char>(buffer_[0]);
+      return true;
     }
   }
-  return kEnd;
+  return false;
 }
 
 }  // namespace prn

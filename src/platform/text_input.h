@@ -42,16 +42,25 @@ class DosTextStream {
 
   // The next character, 0 to 255, or kEnd once the input is over (end, Ctrl-Z or read error).
   int get() {
-    if (next_ != limit_) return static_cast<unsigned char>(*next_++);
-    return refill();
+    if (next_ == limit_ && !fill()) return kEnd;
+    return static_cast<unsigned char>(*next_++);
   }
+  // Makes sure characters are waiting in the buffer, reading the next block when it is empty;
+  // false once the input is over.
+  bool fill() { return next_ != limit_ || refill(); }
+  // Scanning the buffer in place: the waiting characters are [cursor(), limit()); consume()
+  // moves the cursor forward to a point within them.
+  const char* cursor() const { return next_; }
+  const char* limit() const { return limit_; }
+  void consume(const char* to) { next_ = to; }
+
   // True when the input ended because a read failed.
   bool failed() const { return failed_; }
   // Characters delivered so far, counted after the filtering.
   std::uint64_t offset() const { return delivered_ + static_cast<std::uint64_t>(next_ - buffer_); }
 
  private:
-  int refill();
+  bool refill();
 
   static constexpr std::size_t kBufferSize = 64 * 1024;
   RawInput& input_;

@@ -154,3 +154,101 @@ TEST(Reader, AbortTranslationFormatsThePrefixAndMessage) {
 
 }  // namespace
 }  // namespace prn
+
+namespace prn {
+namespace {
+
+// The lexical rules written the slow way, one character at a time, to check the reader's
+// block-scanning paths against.
+class ReferenceReader {
+ public:
+  explicit ReferenceReader(std::string text) : text_(std::move(text)) {}
+
+  void readToken() {
+    token_.clear();
+    if (ended_) return;
+    while (last_ == ' ') last_ = next();
+    while (!ended_) {
+      if (token_.size() < 79) token_ += static_cast<char>(last_);
+      last_ = next();
+      if (last_ == '\n' || last_ == '=' || last_ == ' ') break;
+      if (token_[0] == '\n' || token_[0] == '=') break;
+    }
+  }
+  void skipLine() {
+    while (!text().empty() && text() != "\n") readToken();
+    readToken();
+  }
+  std::string text() const { return token_.substr(0, token_.find('\0')); }
+  int lastChar() const { return last_; }
+
+ private:
+  int next() {
+    if (pos_ == text_.size()) {
+      ended_ = true;
+      return -1;
+    }
+    return static_cast<unsigned char>(text_[pos_++]);
+  }
+  std::string text_;
+  std::size_t pos_ = 0;
+  std::string token_ = "\n";
+  int last_ = ' ';
+  bool ended_ = false;
+};
+
+class ChunkedInput : public RawInput {
+ public:
+  ChunkedInput(std::string_view bytes, unsigned seed) : bytes_(bytes), seed_(seed) {}
+  std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
+    seed_ = seed_ * 1103515245u + 12345u;
+    std::size_t n = std::min({size, bytes_.size(), std::size_t{1} + (seed_ >> 16) % 97});
+    bytes_.copy(buffer, n);
+    bytes_.remove_prefix(n);
+    return static_cast<std::ptrdiff_t>(n);
+  }
+
+ private:
+  std::string_view bytes_;
+  unsigned seed_;
+};
+
+TEST(Reader, BlockScanningMatchesTheCharacterRules) {
+  const char alphabet[] = {'A', 'B', ' ', ' ', '=', '\n', '\0', ';', '\t', '\xFF'};
+  unsigned seed = 7;
+  auto random = [&seed](unsigned bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % bound;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    std::size_t length = random(400);
+    while (text.size() < length) {
+      if (random(40) == 0)
+        text += std::string(60 + random(100), 'W');  // words past the 79-character cut
+      else
+        text += alphabet[random(sizeof alphabet)];
+    }
+    ChunkedInput raw(text, static_cast<unsigned>(round));
+    DosTextStream stream(raw);
+    Reader reader(stream, "d.txt");
+    reader.startAtLineEnd();
+    ReferenceReader reference(text);
+    for (int step = 0; step < 200; ++step) {
+      bool skip = random(3) == 0;
+      if (skip) {
+        reader.skipLine();
+        reference.skipLine();
+      } else {
+        reader.readToken();
+        reference.readToken();
+      }
+      ASSERT_EQ(std::string(reader.token()), reference.text())
+          << "round " << round << " step " << step << (skip ? " skipLine" : " readToken");
+      ASSERT_EQ(reader.lastChar(), reference.lastChar()) << "round " << round << " step " << step;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace prn

@@ -45,7 +45,7 @@ CommandRun::CommandRun(std::string description)
       translation_(stream_, "d.txt") {
   initDriverImage(translation_.image);
   try {
-    readDescription(translation_);
+    readCommands(translation_);
   } catch (const Diagnostic& diagnostic) {
     diagnostic_ = diagnostic.text();
   }

@@ -81,7 +81,7 @@ CommandHandler findCommand(std::string_view word) {
   return nullptr;
 }
 
-void readDescription(Translation& t) {
+void readCommands(Translation& t) {
   Reader& reader = t.reader;
   reader.startAtLineEnd();
   while (!reader.atEmpty()) {
@@ -99,7 +99,7 @@ void readDescription(Translation& t) {
 }
 
 void translateDescription(Translation& t) {
-  readDescription(t);
+  readCommands(t);
   checkCompleteness(t);
 }
 

@@ -17,9 +17,11 @@ struct CommandEntry {
 // The handler of a command word, compared whole and case-sensitively; null for no command.
 CommandHandler findCommand(std::string_view word);
 
-// Reads the whole description through the dispatch loop.
-void readDescription(Translation& t);
-// Reads the whole description and runs the completeness checks on the result.
+// Reads the whole description through the dispatch loop, handing each command line to its
+// handler.
+void readCommands(Translation& t);
+
+// Reads the whole description through the dispatch loop and runs the completeness checks.
 void translateDescription(Translation& t);
 
 // A whole translation of description bytes held in memory: the driver file's bytes, or a

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "device/letter_list.h"
 #include "front/reader.h"
 #include "image/driver_image.h"
 
@@ -15,6 +16,10 @@ struct Translation {
 
   Reader reader;
   DriverImage image;
+  // The SCAN line's and the PASS line's letters are given once per run: a second SCAN after
+  // SCAN S=0 finds them used up.
+  LetterList scanLineLetters{"SHWVRCMPNB"};
+  LetterList passLineLetters{"NQ"};
 };
 
 // A command handler: reads its command from the current token on and fills the image.

@@ -18,10 +18,18 @@ namespace {
 
 // In the order of the tests; the words are distinct, so at most one matches.
 constexpr CommandEntry commandTable[] = {
-    {"INIT", cmdInit},           {"LOAD", cmdLoad},         {"PRINT", cmdPrint},
-    {"FONT", cmdFont},           {"SCAN", cmdScan},         {"PASS", cmdPass},
-    {"GRAPHICS", cmdGraphics},   {"HORIZONTAL", cmdHorizontal}, {"VERTICAL", cmdVertical},
-    {"UNDERLINE", cmdUnderline}, {"ASSIGNMENT", cmdAssignment}, {"INITIAL", cmdInitial},
+    {"INIT", cmdInit},
+    {"LOAD", cmdLoad},
+    {"PRINT", cmdPrint},
+    {"FONT", cmdFont},
+    {"SCAN", cmdScan},
+    {"PASS", cmdPass},
+    {"GRAPHICS", cmdGraphics},
+    {"HORIZONTAL", cmdHorizontal},
+    {"VERTICAL", cmdVertical},
+    {"UNDERLINE", cmdUnderline},
+    {"ASSIGNMENT", cmdAssignment},
+    {"INITIAL", cmdInitial},
 };
 
 constexpr std::string_view kBanner =
@@ -73,7 +81,7 @@ CommandHandler findCommand(std::string_view word) {
   return nullptr;
 }
 
-void translateDescription(Translation& t) {
+void dispatchCommands(Translation& t) {
   Reader& reader = t.reader;
   reader.startAtLineEnd();
   while (!reader.atEmpty()) {
@@ -88,6 +96,10 @@ void translateDescription(Translation& t) {
       handler(t);
     }
   }
+}
+
+void translateDescription(Translation& t) {
+  dispatchCommands(t);
   checkCompleteness(t);
 }
 

@@ -17,6 +17,9 @@ struct CommandEntry {
 // The handler of a command word, compared whole and case-sensitively; null for no command.
 CommandHandler findCommand(std::string_view word);
 
+// Reads the whole description through the dispatch loop, command by command.
+void dispatchCommands(Translation& t);
+
 // Reads the whole description through the dispatch loop and runs the completeness checks.
 void translateDescription(Translation& t);
 

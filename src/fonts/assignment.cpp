@@ -1,8 +1,53 @@
 #include "fonts/assignment.h"
 
-namespace prn {
+#include "fonts/font_storage.h"
+#include "front/global_commands.h"
 
-// Not handled yet: the command is refused like any unknown word.
-void cmdAssignment(Translation& t) { abortTranslation(t.reader, ": Unknown command"); }
+namespace prn {
+namespace {
+
+// The slot number of a slot keyword F0 to F7, or -1 for any other token.
+int slotNumber(std::string_view token) {
+  if (token.size() != 2 || token[0] != 'F' || token[1] < '0' || token[1] > '7') return -1;
+  return token[1] - '0';
+}
+
+void readSlotLine(Translation& t, AssignmentRecord& record, int slot, const std::string& name) {
+  Reader& reader = t.reader;
+  reader.readToken();
+  if (reader.atEndOfLine())
+    abortTranslation(reader, ": Bad name for font %d in ASSIGNEMNT %s", {slot, name});
+  int font = findFont(t.image, reader.token());
+  if (font < 0)
+    abortTranslation(reader, ": Undefined font '%s' in ASSIGNMENT '%s'", {reader.token(), name});
+  record.fonts[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(font);
+  reader.skipLine();
+}
+
+}  // namespace
+
+void cmdAssignment(Translation& t) {
+  Reader& reader = t.reader;
+  DriverImage& image = t.image;
+  if (image.header.initialFont == NO_INITIAL_FONT)
+    abortTranslation(reader, ": Initial font undefined");
+  if (image.assignmentCount() >= MAX_ASSIGNMENTS) abortTranslation(reader, ": To many assignments");
+  reader.readToken();
+  if (reader.token().size() > MAX_ASSIGNMENT_NAME)
+    abortTranslation(reader, ": Too long name for ASSIGNMENT '%s'", {reader.token()});
+  AssignmentRecord record;
+  record.fonts.fill(image.header.initialFont);
+  std::string name =
+      takeStorage(reader, kNoMemoryForAssignment, {}, [&] { return std::string(reader.token()); });
+  reader.skipLine();
+  for (int slot; (slot = slotNumber(reader.token())) >= 0;) readSlotLine(t, record, slot, name);
+  // Both tables get their full room at once, so adding the finished assignment cannot fail.
+  takeStorage(reader, kNoMemoryForAssignment, {}, [&] {
+    image.assignmentTable.reserve(ASSIGNMENT_TABLE_SIZE);
+    image.assignmentNames.reserve(ASSIGNMENT_TABLE_SIZE);
+  });
+  image.assignmentTable.push_back(record);
+  image.assignmentNames.push_back(std::move(name));
+}
 
 }  // namespace prn

@@ -1,8 +1,144 @@
 #include "fonts/font.h"
 
-namespace prn {
+#include "fonts/font_storage.h"
+#include "fonts/font_tables.h"
+#include "front/decimal.h"
+#include "front/global_commands.h"
+#include "front/sequences.h"
 
-// Not handled yet: the command is refused like any unknown word.
-void cmdFont(Translation& t) { abortTranslation(t.reader, ": Unknown command"); }
+namespace prn {
+namespace {
+
+// The font being defined, with what its sub-lines need.
+struct FontDefinition {
+  Translation& t;
+  FontRecord font;
+  std::uint8_t number;  // its place in the font table once finished
+
+  Reader& reader() { return t.reader; }
+  bool graphical() const { return font.fileName.has_value(); }
+  [[noreturn]] void stop(std::string_view message) {
+    abortTranslation(t.reader, message, {font.name});
+  }
+};
+
+void readOn(FontDefinition& d) {
+  d.font.onSequence = readSequence(d.reader());
+}
+void readOff(FontDefinition& d) {
+  d.font.offSequence = readSequence(d.reader());
+}
+
+void readLoad(FontDefinition& d) {
+  d.reader().readToken();
+  d.font.loadName = takeStorage(d.reader(), kNoMemoryForFont, {d.font.name},
+                                [&] { return std::string(d.reader().token()); });
+  d.reader().skipLine();
+}
+
+// The value of the token after the keyword, modulo 256; the rest of the line is ignored.
+std::uint8_t readByteValue(FontDefinition& d) {
+  d.reader().readToken();
+  return static_cast<std::uint8_t>(parseDecimal(d.reader().token()) & 0xFF);
+}
+
+void readNumber(FontDefinition& d, std::uint8_t& field) {
+  field = readByteValue(d);
+  d.reader().skipLine();
+}
+
+// FIRST and LAST size the tables, so once a table exists they may only repeat their value.
+void readRangeEnd(FontDefinition& d, std::uint8_t& field) {
+  std::uint8_t value = readByteValue(d);
+  if (value != field && (d.font.widths || d.font.recode))
+    d.stop(": FIRST and LAST must be defined before PROPORTIONAL and RECODE in font '%s'");
+  field = value;
+  d.reader().skipLine();
+}
+
+void readTranslation(FontDefinition& d) {
+  d.reader().readToken();
+  d.stop(": TRANSLATION not yet implemented in font '%s'");
+}
+
+void readProportional(FontDefinition& d) {
+  readProportionalTable(d.reader(), d.font);
+}
+void readRecode(FontDefinition& d) {
+  readRecodeTable(d.reader(), d.t.image, d.font, d.number);
+}
+
+struct SubLine {
+  std::string_view keyword;
+  std::string_view graphicalRefusal;  // empty when a graphical font may use the keyword
+  void (*handle)(FontDefinition&);
+};
+
+constexpr SubLine subLineTable[] = {
+    {"ON", ": Graphical font cannot use ON escape sequence in font '%s'", readOn},
+    {"OFF", ": Graphical font cannot use OFF escape sequence in font '%s'", readOff},
+    {"LOAD", ": Graphical font cannot use LOAD parameter in font '%s'", readLoad},
+    {"FIRST", {}, [](FontDefinition& d) { readRangeEnd(d, d.font.first); }},
+    {"LAST", {}, [](FontDefinition& d) { readRangeEnd(d, d.font.last); }},
+    {"WIDTH", {}, [](FontDefinition& d) { readNumber(d, d.font.width); }},
+    {"SPACEWIDTH", {}, [](FontDefinition& d) { readNumber(d, d.font.spaceWidth); }},
+    {"TRANSLATION", {}, readTranslation},
+    {"PROPORTIONAL", {}, readProportional},
+    {"RECODE", {}, readRecode},
+};
+
+const SubLine* findSubLine(std::string_view word) {
+  for (const SubLine& line : subLineTable)
+    if (line.keyword == word) return &line;
+  return nullptr;
+}
+
+// The name, then the end of the line for an ordinary font or "=" and a file name for a
+// graphical one. Leaves the first token of the next line current.
+void readHeader(FontDefinition& d) {
+  Reader& reader = d.reader();
+  reader.readToken();
+  if (reader.tokenIs("=")) {
+    reader.readToken();
+    char initial = reader.token().empty() ? '\0' : reader.token()[0];
+    bool letter = (initial >= 'A' && initial <= 'Z') || (initial >= 'a' && initial <= 'z');
+    if (!letter) d.stop(": Bad file name for graphical font '%s'");
+    d.font.fileName = takeStorage(reader, kNoMemoryForFont, {d.font.name},
+                                  [&] { return std::string(reader.token()); });
+  } else if (!reader.atEndOfLine()) {
+    abortTranslation(reader, ": Bad font header");
+  }
+  reader.skipLine();
+}
+
+void readSubLines(FontDefinition& d) {
+  while (const SubLine* line = findSubLine(d.reader().token())) {
+    if (d.graphical() && !line->graphicalRefusal.empty()) d.stop(line->graphicalRefusal);
+    line->handle(d);
+  }
+}
+
+}  // namespace
+
+void cmdFont(Translation& t) {
+  DriverImage& image = t.image;
+  if (image.fontCount() == MAX_FONTS)
+    abortTranslation(t.reader, ": Too many fonts after font '%s'",
+                     {image.fontTable[MAX_FONTS - 1].name});
+  t.reader.readToken();
+  std::string_view name = t.reader.token();
+  if (findFont(image, name) >= 0)
+    abortTranslation(t.reader, ": Duplicated font definition '%s'", {name});
+  FontDefinition d{t, {}, static_cast<std::uint8_t>(image.fontCount())};
+  d.font.name = takeStorage(t.reader, kNoMemoryForFont, {name}, [&] { return std::string(name); });
+  readHeader(d);
+  readSubLines(d);
+  if (d.font.width == 0) d.stop(": WIDTH not defined in font '%s'");
+  // The table gets its full room at once, so adding the finished font cannot fail.
+  if (image.fontTable.capacity() < MAX_FONTS)
+    takeStorage(t.reader, kNoMemoryForFont, {d.font.name},
+                [&] { image.fontTable.reserve(MAX_FONTS); });
+  image.fontTable.push_back(std::move(d.font));
+}
 
 }  // namespace prn

@@ -13,6 +13,8 @@
 //   --- text NAME                a file laid out before the run: the lines up to the next
 //                                "---" line, each with its line end
 //   --- bytes NAME               the same, written as hex bytes (# comments allowed)
+//   --- escaped NAME             the same, each line with the escapes of stdout: and no line
+//                                end of its own (write \n, \r\n or nothing)
 //   --- expect NAME              the file must hold exactly these hex bytes after the run
 //   --- stdout                   expected output, literal lines each with its line end
 //   --- end                      closes a section
@@ -79,12 +81,20 @@ std::string unescape(const std::string& text) {
       out += '\r';
     else if (c == 't')
       out += '\t';
-    else if (c == 'x' && i + 2 < text.size() + 1) {
+    else if (c == 'x' && i + 2 < text.size()) {
       out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
       i += 2;
     } else
       out += c;
   }
+  return out;
+}
+
+// The lines of a section, each unescaped, joined without their own line ends.
+std::string unescapeLines(const std::string& body) {
+  std::string out;
+  std::istringstream lines(body);
+  for (std::string line; std::getline(lines, line);) out += unescape(line);
   return out;
 }
 
@@ -118,6 +128,8 @@ Case parseCase(const fs::path& path) {
       c.files.emplace_back(sectionName, body);
     else if (section == "bytes")
       c.files.emplace_back(sectionName, parseHex(body));
+    else if (section == "escaped")
+      c.files.emplace_back(sectionName, unescapeLines(body));
     else if (section == "expect")
       c.expected.emplace_back(sectionName, parseHex(body));
     else if (section == "stdout")

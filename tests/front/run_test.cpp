@@ -45,8 +45,24 @@ class RunFiles : public testing::Test {
 
 // Descriptions that stop with a diagnostic at different points of the translation.
 const char* const kFailingDescriptions[] = {
-    "init A\n", "INIT ESC E\nINIT esc\n", "PRINT\nPRINT\n", "INITIAL nothing\n", "LOAD a b\n",
+    "",
+    "init A\n",
+    "INIT ESC E\nINIT esc\n",
+    "PRINT\nPRINT\n",
+    "INITIAL nothing\n",
+    "LOAD a b\n",
+    "FONT a\nFIRST 1\nLAST 2\nPROPORTIONAL 1=2\n",
+    "FONT a\nWIDTH 1\nINITIAL a\nASSIGNMENT b\nF9 a\n",
+    "SCAN S=1\n",
+    "PASS N=0 Q=0\n",
+    "GRAPHICS\nMAX 5\n",
+    "FONT a\nWIDTH 1\nINITIAL a\n",
 };
+
+// The smallest description that translates.
+constexpr const char* kMinimalDescription =
+    "FONT roman\nWIDTH 12\nINITIAL roman\nPASS N=1 Q=1\nP1 V=8 S=0\nGRAPHICS\nDENSITY 60\n"
+    "VERTICAL\nMOVEMENT LF\nVMI 6\nMAX 66\nASSIGNMENT standard\n";
 
 TEST_F(RunFiles, ExistingDriverSurvivesEveryFailingTranslation) {
   const std::string old = "\x3C\x08 old driver bytes \x3D\x08";
@@ -65,6 +81,19 @@ TEST_F(RunFiles, ExistingDriverSurvivesEveryFailingTranslation) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
         << "a temporary file was left behind";
   }
+}
+
+TEST_F(RunFiles, SuccessfulTranslationKeepsTheModeOfTheDriverItReplaces) {
+  write("d.txt", kMinimalDescription);
+  write("out.drv", "old");
+  ASSERT_EQ(::chmod(path("out.drv").c_str(), 0604), 0);
+  int status = 1;
+  EXPECT_EQ(run(path("d.txt"), path("out.drv"), status), "Driver translated successfully\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(read("out.drv").starts_with("\x3C\x08"));
+  struct stat st;
+  ASSERT_EQ(::stat(path("out.drv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
 TEST_F(RunFiles, FailingTranslationCreatesNoFile) {
@@ -113,10 +142,10 @@ TEST_F(RunFiles, DescriptionThatCannotBeOpenedOrRead) {
 }
 
 TEST_F(RunFiles, WriteFailureIsNoSuccess) {
-  write("d.txt", "INIT A\nLOAD x\n");
+  write("d.txt", kMinimalDescription);
   int status = 0;
   EXPECT_EQ(run(path("d.txt"), "/dev/full", status),
-            "BAD DRIVER in LOAD command: Cannot write output file '/dev/full'");
+            "BAD DRIVER in ASSIGNMENT command: Cannot write output file '/dev/full'");
   EXPECT_EQ(status, 1);
 }
 

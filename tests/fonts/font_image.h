@@ -1,0 +1,73 @@
+// What the fonts tests look at: the driver image a description leaves, read through the real
+// dispatch loop but before the completeness checks, so a description needs only the commands
+// under test.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "front/message.h"
+#include "front/run.h"
+#include "image/driver_writer.h"
+#include "platform/text_input.h"
+#include "test_support.h"
+
+namespace prn::test {
+
+inline DriverImage readImage(std::string_view description) {
+  MemoryInput input(description);
+  DosTextStream stream(input);
+  Translation t(stream, "");
+  initDriverImage(t.image);
+  readCommands(t);
+  return std::move(t.image);
+}
+
+inline std::string driverBytes(std::string_view description) {
+  return writeDriver(readImage(description), "");
+}
+
+// The diagnostic a description stops with; empty when it reads to its end.
+inline std::string diagnosticOf(std::string_view description) {
+  try {
+    readImage(description);
+  } catch (const Diagnostic& diagnostic) {
+    return diagnostic.text();
+  }
+  return {};
+}
+
+inline std::string zeros(std::size_t count) {
+  return std::string(count, '\0');
+}
+
+// The 77-byte header of a driver with only fonts, INIT, LOAD and assignments in it: the
+// counts at 2..9, every slot and number from offset 10 to 75 zero, `initialFont` at 76.
+inline std::string fontsOnlyHeader(int fontCount, int assignmentCount, int initialFont,
+                                   int initCount = 0, int loadCount = 0) {
+  std::string header = hexBytes("3C 08");  // magic 2108
+  for (int count : {fontCount, initCount, loadCount, assignmentCount}) {
+    header += static_cast<char>(count & 0xFF);
+    header += static_cast<char>(count >> 8);
+  }
+  header += zeros(66);
+  header += static_cast<char>(initialFont);
+  return header;
+}
+
+// Hex dumps compare with a readable difference.
+inline std::string hexOf(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    out += digits[byte >> 4];
+    out += digits[byte & 15];
+    out += (i % 16 == 15) ? '\n' : ' ';
+  }
+  return out;
+}
+
+}  // namespace prn::test

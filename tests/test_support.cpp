@@ -4,6 +4,7 @@
 
 #include "front/message.h"
 #include "front/run.h"
+#include "image/driver_writer.h"
 
 namespace prn::test {
 
@@ -38,17 +39,37 @@ TranslationResult translate(std::string_view description) {
   return result;
 }
 
-CommandRun::CommandRun(std::string description)
-    : description_(std::move(description)),
-      input_(description_),
-      stream_(input_),
-      translation_(stream_, "d.txt") {
-  initDriverImage(translation_.image);
-  try {
-    readCommands(translation_);
-  } catch (const Diagnostic& diagnostic) {
-    diagnostic_ = diagnostic.text();
-  }
+DescriptionRun::DescriptionRun(std::string_view description)
+    : text_(description), input_(text_), stream_(input_), t(stream_, "") {
+  initDriverImage(t.image);
+}
+
+std::string DescriptionRun::readAll() {
+  return attempt(readCommands);
+}
+
+void DescriptionRun::startReading() {
+  t.reader.startAtLineEnd();
+  t.reader.readToken();
+}
+
+std::string DescriptionRun::driver() const {
+  return writeDriver(t.image, t.reader.commandName);
+}
+
+std::string readFailure(std::string_view description) {
+  DescriptionRun run(description);
+  return run.readAll();
+}
+
+DriverImage readImage(std::string_view description) {
+  DescriptionRun run(description);
+  readCommands(run.t);
+  return std::move(run.t.image);
+}
+
+std::string driverBytes(std::string_view description) {
+  return writeDriver(readImage(description), "");
 }
 
 }  // namespace prn::test

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "front/message.h"
 #include "front/translation.h"
 
 namespace prn::test {
@@ -19,23 +20,45 @@ struct TranslationResult {
 };
 TranslationResult translate(std::string_view description);
 
-// A description read through the dispatch loop alone, without the completeness checks, so
-// that one command's effect on the image can be inspected.
-class CommandRun {
+// A translation held in memory that a test can stop at any step: the commands can be read
+// without the completeness checks, and the image inspected or completed by hand afterwards.
+class DescriptionRun {
  public:
-  explicit CommandRun(std::string description);
-  // False when a diagnostic stopped the reading; it is then in diagnostic().
-  bool ok() const { return diagnostic_.empty(); }
-  const std::string& diagnostic() const { return diagnostic_; }
-  const DriverImage& image() const { return translation_.image; }
-  Translation& translation() { return translation_; }
+  explicit DescriptionRun(std::string_view description);
+  DescriptionRun(const DescriptionRun&) = delete;
+  DescriptionRun& operator=(const DescriptionRun&) = delete;
+
+  // Runs `step` on the translation: "" when it passes, else the diagnostic it stops with.
+  template <typename Step>
+  std::string attempt(Step&& step) {
+    try {
+      step(t);
+    } catch (const Diagnostic& diagnostic) {
+      return diagnostic.text();
+    }
+    return "";
+  }
+
+  // The dispatch loop over the whole description, without the completeness checks.
+  std::string readAll();
+  // Puts the reader on the description's first token, as a handler's tests need it.
+  void startReading();
+  std::string driver() const;
 
  private:
-  std::string description_;
+  std::string text_;
   MemoryInput input_;
   DosTextStream stream_;
-  Translation translation_;
-  std::string diagnostic_;
+
+ public:
+  Translation t;
 };
+
+// The diagnostic of `description` read without the completeness checks ("" when it passes).
+std::string readFailure(std::string_view description);
+// The image `description` leaves, read without the completeness checks; throws its Diagnostic.
+DriverImage readImage(std::string_view description);
+// The driver file of that image.
+std::string driverBytes(std::string_view description);
 
 }  // namespace prn::test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/device_support.h"
+#include "test_support.h"
 #include "test_support.h"
 
 namespace prn {

@@ -16,29 +16,6 @@
 
 namespace prn::test {
 
-inline DriverImage readImage(std::string_view description) {
-  MemoryInput input(description);
-  DosTextStream stream(input);
-  Translation t(stream, "");
-  initDriverImage(t.image);
-  readCommands(t);
-  return std::move(t.image);
-}
-
-inline std::string driverBytes(std::string_view description) {
-  return writeDriver(readImage(description), "");
-}
-
-// The diagnostic a description stops with; empty when it reads to its end.
-inline std::string diagnosticOf(std::string_view description) {
-  try {
-    readImage(description);
-  } catch (const Diagnostic& diagnostic) {
-    return diagnostic.text();
-  }
-  return {};
-}
-
 inline std::string zeros(std::size_t count) {
   return std::string(count, '\0');
 }

@@ -13,7 +13,7 @@
 namespace prn {
 namespace {
 
-using test::diagnosticOf;
+using test::readFailure;
 using test::readImage;
 using namespace std::string_literals;
 

@@ -7,7 +7,8 @@
 namespace prn {
 namespace {
 
-using test::CommandRun;
+using test::readFailure;
+using test::readImage;
 
 std::string repeatLines(const std::string& line, int count) {
   std::string text;
@@ -16,9 +17,8 @@ std::string repeatLines(const std::string& line, int count) {
 }
 
 TEST(Init, StoresSequencesInOrderWithNullEntries) {
-  CommandRun run("INIT ESC E\nINIT\nINIT = 1\n");
-  ASSERT_TRUE(run.ok()) << run.diagnostic();
-  const auto& table = run.image().initTable;
+  DriverImage image = readImage("INIT ESC E\nINIT\nINIT = 1\n");
+  const auto& table = image.initTable;
   ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table[0],
             "\x1B"
@@ -28,15 +28,15 @@ TEST(Init, StoresSequencesInOrderWithNullEntries) {
 }
 
 TEST(Init, Accepts8191AndRefusesThe8192nd) {
-  EXPECT_TRUE(CommandRun(repeatLines("INIT A", 8191)).ok());
-  EXPECT_EQ(CommandRun(repeatLines("INIT A", 8191) + "INIT esc\n").diagnostic(),
+  EXPECT_TRUE(readFailure(repeatLines("INIT A", 8191)).empty());
+  EXPECT_EQ(readFailure(repeatLines("INIT A", 8191) + "INIT esc\n"),
             "BAD DRIVER in INIT command: Too many INIT's");
 }
 
 TEST(Load, NamesAndTheirTraps) {
-  CommandRun run("LOAD abcde\nLOAD\nLOAD x ;comment\nLOAD " + std::string(90, 'n') + "\nLOAD");
-  ASSERT_TRUE(run.ok()) << run.diagnostic();
-  const auto& table = run.image().loadTable;
+  DriverImage image =
+      readImage("LOAD abcde\nLOAD\nLOAD x ;comment\nLOAD " + std::string(90, 'n') + "\nLOAD");
+  const auto& table = image.loadTable;
   ASSERT_EQ(table.size(), 5u);
   EXPECT_EQ(table[0], "abcde");
   EXPECT_EQ(table[1], "\n");  // the line's end taken as the name
@@ -46,30 +46,27 @@ TEST(Load, NamesAndTheirTraps) {
 }
 
 TEST(Load, WordAfterNameIsDispatchedAsACommand) {
-  EXPECT_EQ(CommandRun("LOAD a b\n").diagnostic(), "BAD DRIVER in b command: Unknown command");
+  EXPECT_EQ(readFailure("LOAD a b\n"), "BAD DRIVER in b command: Unknown command");
 }
 
 TEST(Load, Accepts19AndRefusesThe20th) {
-  EXPECT_TRUE(CommandRun(repeatLines("LOAD f", 19)).ok());
-  EXPECT_EQ(CommandRun(repeatLines("LOAD f", 20)).diagnostic(),
-            "BAD DRIVER in LOAD command: Too many LOAD's");
+  EXPECT_TRUE(readFailure(repeatLines("LOAD f", 19)).empty());
+  EXPECT_EQ(readFailure(repeatLines("LOAD f", 20)), "BAD DRIVER in LOAD command: Too many LOAD's");
 }
 
 TEST(Print, BlockLinesInEitherOrder) {
-  CommandRun run("PRINT ON ignored\n  OFF BS x\nON ESC E\nINIT A\n");
-  ASSERT_TRUE(run.ok()) << run.diagnostic();
-  EXPECT_EQ(run.image().header.printOn,
+  DriverImage image = readImage("PRINT ON ignored\n  OFF BS x\nON ESC E\nINIT A\n");
+  EXPECT_EQ(image.header.printOn,
             "\x1B"
             "E");
-  EXPECT_EQ(run.image().header.printOff, "\x08x");
-  EXPECT_EQ(run.image().initTable.size(), 1u);
+  EXPECT_EQ(image.header.printOff, "\x08x");
+  EXPECT_EQ(image.initTable.size(), 1u);
 }
 
 TEST(Print, EmptyOnLineLeavesRoomForASecond) {
-  CommandRun run("PRINT\nON\nON A\n");
-  ASSERT_TRUE(run.ok()) << run.diagnostic();
-  EXPECT_EQ(run.image().header.printOn, "A");
-  EXPECT_FALSE(run.image().header.printOff.has_value());
+  DriverImage image = readImage("PRINT\nON\nON A\n");
+  EXPECT_EQ(image.header.printOn, "A");
+  EXPECT_FALSE(image.header.printOff.has_value());
 }
 
 struct Failure {
@@ -91,26 +88,24 @@ TEST(GlobalCommands, Failures) {
            Failure{"\tINIT A\n", "BAD DRIVER in \tINIT command: Unknown command"},
            Failure{"= A\n", "BAD DRIVER in = command: Unknown command"},
        })
-    EXPECT_EQ(CommandRun(f.description).diagnostic(), f.diagnostic) << f.description;
+    EXPECT_EQ(readFailure(f.description), f.diagnostic) << f.description;
 }
 
 TEST(Dispatch, CommentsBlankLinesAndIndentation) {
-  CommandRun run(";INIT A\n   ; x\n\n   INIT B\n");
-  ASSERT_TRUE(run.ok()) << run.diagnostic();
-  ASSERT_EQ(run.image().initTable.size(), 1u);
-  EXPECT_EQ(run.image().initTable[0], "B");
+  DriverImage image = readImage(";INIT A\n   ; x\n\n   INIT B\n");
+  ASSERT_EQ(image.initTable.size(), 1u);
+  EXPECT_EQ(image.initTable[0], "B");
 }
 
 TEST(Dispatch, CommandWordCutAt79IsShownCut) {
   std::string word(100, 'W');
-  EXPECT_EQ(CommandRun(word + "\n").diagnostic(),
+  EXPECT_EQ(readFailure(word + "\n"),
             "BAD DRIVER in " + std::string(79, 'W') + " command: Unknown command");
 }
 
 TEST(Dispatch, NulPaddingEndsTheDescription) {
-  CommandRun run(std::string("INIT A\n\0\0\0\0", 11));
-  ASSERT_TRUE(run.ok()) << run.diagnostic();
-  EXPECT_EQ(run.image().initTable.size(), 1u);
+  DriverImage image = readImage(std::string("INIT A\n\0\0\0\0", 11));
+  EXPECT_EQ(image.initTable.size(), 1u);
 }
 
 }  // namespace

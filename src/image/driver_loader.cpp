@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "front/message.h"
@@ -46,16 +47,14 @@ std::string zeroEndedText(ByteReader& in, std::size_t size) {
 }
 
 void checkMagic(std::string_view bytes) {
-  if (bytes.size() < 2) refuse(kBadMagic);
-  const unsigned magic = static_cast<unsigned char>(bytes[0]) |
-                         static_cast<unsigned>(static_cast<unsigned char>(bytes[1])) << 8;
-  if (magic != DRIVER_MAGIC) refuse(kBadMagic);
+  ByteReader in(bytes);
+  if (bytes.size() < 2 || in.u16() != DRIVER_MAGIC) refuse(kBadMagic);
 }
 
 // A font number must name one of the file's fonts.
-void checkFontNumbers(std::string_view numbers, std::size_t fontCount) {
-  for (char number : numbers)
-    if (static_cast<unsigned char>(number) >= fontCount) refuse(kBadStructure);
+void checkFontNumbers(std::span<const std::uint8_t> numbers, std::size_t fontCount) {
+  for (std::uint8_t number : numbers)
+    if (number >= fontCount) refuse(kBadStructure);
 }
 
 std::vector<std::uint8_t> byteArray(std::string_view bytes) {
@@ -68,31 +67,16 @@ class Loader {
  public:
   explicit Loader(std::string_view bytes) : in_(bytes) {}
 
+  // The elements in file order, each checked as soon as its bytes are read.
   void load(DriverImage& image) {
     const HeaderCounts counts = readHeader(in_, image.header);
     fontCount_ = counts.fontCount;
-    DriverHeader& header = image.header;
-    // The scan, INIT and LOAD tables are made only for non-zero counts: no check is needed.
-    for (unsigned i = 0; i < header.scanCount(); ++i)
-      image.scanTable.push_back(readScanRecord(in_));
-    checkAllocation(header.passCount);
-    for (unsigned i = 0; i < header.passCount; ++i) image.passTable.push_back(readPassRecord(in_));
-    checkAllocation(counts.fontCount);
-    std::vector<bool> announcesWidths;
-    for (unsigned i = 0; i < counts.fontCount; ++i) {
-      FontRecord font;
-      announcesWidths.push_back(readFontRecord(in_, font));
-      image.fontTable.push_back(std::move(font));
-    }
+    loadRecords(image);
     for (unsigned i = 0; i < counts.initCount; ++i) image.initTable.push_back(loadSequence(in_));
     for (unsigned i = 0; i < counts.loadCount; ++i) image.loadTable.push_back(loadString(in_));
     for (std::size_t i = 0; i < image.fontCount(); ++i)
-      loadFontBody(image.fontTable[i], announcesWidths[i]);
-    for (SequenceSlot* sequence :
-         {&header.printOn, &header.printOff, &header.graphicsOn, &header.graphicsOff,
-          &header.horizontalMovement, &header.verticalMovement, &header.startPage, &header.endPage,
-          &header.underlineOn, &header.underlineOff})
-      *sequence = loadSequence(in_);
+      loadFontBody(image.fontTable[i], announcesWidths_[i]);
+    loadHeaderSequences(image.header);
     checkAllocation(counts.assignmentCount);
     for (unsigned i = 0; i < counts.assignmentCount; ++i) {
       image.assignmentTable.push_back(loadAssignmentRecord());
@@ -102,6 +86,29 @@ class Loader {
   }
 
  private:
+  // The scan, pass and font records. The scan table is made only for a non-zero count, so
+  // only the other two can be refused as empty.
+  void loadRecords(DriverImage& image) {
+    const DriverHeader& header = image.header;
+    for (unsigned i = 0; i < header.scanCount(); ++i)
+      image.scanTable.push_back(readScanRecord(in_));
+    checkAllocation(header.passCount);
+    for (unsigned i = 0; i < header.passCount; ++i) image.passTable.push_back(readPassRecord(in_));
+    checkAllocation(fontCount_);
+    for (std::size_t i = 0; i < fontCount_; ++i) {
+      FontRecord font;
+      announcesWidths_.push_back(readFontRecord(in_, font));
+      image.fontTable.push_back(std::move(font));
+    }
+  }
+
+  void loadHeaderSequences(DriverHeader& h) {
+    for (SequenceSlot* sequence :
+         {&h.printOn, &h.printOff, &h.graphicsOn, &h.graphicsOff, &h.horizontalMovement,
+          &h.verticalMovement, &h.startPage, &h.endPage, &h.underlineOn, &h.underlineOff})
+      *sequence = loadSequence(in_);
+  }
+
   void loadFontBody(FontRecord& font, bool hasWidths) {
     font.name = loadString(in_);
     font.fileName = loadOptionalString(in_);
@@ -117,9 +124,8 @@ class Loader {
     if (recodeCount != 0) {
       if (!font.rangeDefined() || recodeCount != font.rangeSize()) refuse(kBadStructure);
       RecodeTables recode;
-      const std::string_view numbers = in_.bytes(recodeCount);
-      checkFontNumbers(numbers, fontCount_);
-      recode.font = byteArray(numbers);
+      recode.font = byteArray(in_.bytes(recodeCount));
+      checkFontNumbers(recode.font, fontCount_);
       recode.code = byteArray(in_.bytes(recodeCount));
       font.recode = std::move(recode);
     }
@@ -130,14 +136,13 @@ class Loader {
   AssignmentRecord loadAssignmentRecord() {
     const AssignmentRecord assignment = readAssignmentRecord(in_);
     if (assignment.init || assignment.load || assignment.term) refuse(kAssignmentParts);
-    checkFontNumbers(
-        {reinterpret_cast<const char*>(assignment.fonts.data()), assignment.fonts.size()},
-        fontCount_);
+    checkFontNumbers(assignment.fonts, fontCount_);
     return assignment;
   }
 
   ByteReader in_;
   std::size_t fontCount_ = 0;
+  std::vector<bool> announcesWidths_;  // per font record: a width array is in its body
 };
 
 }  // namespace

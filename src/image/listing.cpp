@@ -32,7 +32,8 @@ void startEntry(std::string& out, int printed) {
 // outside the range, takes no width here.
 int proportionalWidth(const FontRecord& font, std::size_t fontNumber, std::size_t k) {
   const std::vector<std::uint8_t>& widths = *font.widths;
-  if (!font.recode || k >= font.recode->font.size()) return widths[k];
+  if (!font.recode || k >= font.recode->font.size() || k >= font.recode->code.size())
+    return widths[k];
   if (font.recode->font[k] != fontNumber) return 0;
   const int target = font.recode->code[k] - font.first;
   if (target < 0 || static_cast<std::size_t>(target) >= widths.size()) return 0;
@@ -158,8 +159,6 @@ void listSequence(std::string& out, std::string_view label, const SequenceSlot& 
   out += "  ";
   if (sequence) {
     const std::string_view bytes = *sequence;
-    // At most four characters a byte: room once, then plain appends.
-    out.reserve(out.size() + 4 * bytes.size() + 1);
     for (std::size_t i = 0; i < bytes.size();) {
       const auto byte = static_cast<unsigned char>(bytes[i]);
       // A 255 opens a group only when the sequence holds the group's other two bytes.

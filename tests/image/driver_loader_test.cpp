@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "front/message.h"
+#include "image/listing.h"
 #include "image/sample_driver.h"
 #include "test_support.h"
 
@@ -478,6 +480,32 @@ TEST(DriverLoader, RefusesAFileLongerThanAnyDriver) {
   // The first bytes still decide first.
   padded.replace(0, 2, "\0\0", 2);
   EXPECT_EQ(loadMessage(padded), kBadMagic);
+}
+
+// Damage at random places: whatever the bytes, the load and the listing end in a message or
+// a finished listing, never anything else (the sanitizer build watches the memory).
+TEST(DriverLoader, SurvivesRandomDamage) {
+  const std::string s = sample();
+  std::mt19937 random(2108);
+  std::uniform_int_distribution<std::size_t> offset(0, s.size() - 1);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> changes(1, 4);
+  int loaded = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes = s;
+    for (int n = changes(random); n > 0; --n)
+      bytes[offset(random)] = static_cast<char>(byte(random));
+    if (round % 3 == 0) bytes.resize(offset(random));
+    DriverImage image;
+    try {
+      loadDriverBytes(image, bytes);
+      ++loaded;
+      std::string out;
+      showDriver(image, out);
+    } catch (const Diagnostic&) {
+    }
+  }
+  EXPECT_GT(loaded, 0);
 }
 
 TEST(LoadSequence, ReadsTheCountedFormsOfTheWriter) {

@@ -31,7 +31,9 @@ std::string listing(const DriverImage& image) {
 
 // The lines of `text` from the one that begins with `first`, `count` of them.
 std::string linesFrom(const std::string& text, std::string_view first, int count) {
-  std::size_t start = text.find("\n"s + std::string(first));
+  std::string lineStart = "\n";
+  lineStart += first;
+  std::size_t start = text.find(lineStart);
   if (start == std::string::npos) return "(no line " + std::string(first) + ")";
   ++start;
   std::size_t end = start;

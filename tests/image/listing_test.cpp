@@ -73,7 +73,7 @@ TEST(ListSequence, PrintsEachKindOfByte) {
   const std::vector<SequenceCase> cases = {
       {"absent", std::nullopt, "   L  \n"},
       {"empty", ""s, "   L  \n"},
-      {"the spec of ON",
+      {"an ON sequence with both kinds of group",
        "\x1B"
        "E\xFF\x03"
        "d\xFF\xFF"

@@ -1,9 +1,212 @@
 #include "image/driver_loader.h"
 
-namespace prn {
+#include <algorithm>
+#include <new>
+#include <span>
+#include <vector>
 
-// Not handled yet: no driver is ever found.
-bool loadDriver(DriverImage&, const std::string&) { return false; }
-void loadDriverBytes(DriverImage&, std::string_view) {}
+#include "front/message.h"
+#include "image/driver_format.h"
+#include "platform/driver_search.h"
+
+namespace prn {
+namespace {
+
+// The loader's messages, printed alone: no prefix, no line end.
+constexpr const char* kBadMagic = "Bad structure of printer driver file";
+constexpr const char* kNoMemory = "No memory for printer driver";
+constexpr const char* kTranslation = "TRANSLATION not yet implemented";
+constexpr const char* kAssignmentParts = "ASSIGNMENT INIT/LOAD/TERM not yet implemented";
+constexpr const char* kBadStructure = "Bad driver structure";
+
+[[noreturn]] void refuse(const char* message) {
+  throw Diagnostic(message);
+}
+
+// Reads at most `limit` bytes; a read error ends the data like the end of the file does.
+std::string readUpTo(RawInput& input, std::size_t limit) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::string bytes;
+  while (bytes.size() < limit) {
+    const std::size_t start = bytes.size();
+    const std::size_t want = std::min(kChunk, limit - start);
+    bytes.resize(start + want);
+    const std::ptrdiff_t count = input.readSome(bytes.data() + start, want);
+    bytes.resize(start + (count > 0 ? static_cast<std::size_t>(count) : 0));
+    if (count <= 0) break;
+  }
+  return bytes;
+}
+
+// `size` bytes that must hold a zero: the text before the first zero.
+std::string zeroEndedText(ByteReader& in, std::size_t size) {
+  const std::string_view bytes = in.bytes(size);
+  const std::size_t end = bytes.find('\0');
+  if (end == std::string_view::npos) refuse(kBadStructure);
+  return std::string(bytes.substr(0, end));
+}
+
+void checkMagic(std::string_view bytes) {
+  ByteReader in(bytes);
+  if (bytes.size() < 2 || in.u16() != DRIVER_MAGIC) refuse(kBadMagic);
+}
+
+// A font number must name one of the file's fonts.
+void checkFontNumbers(std::span<const std::uint8_t> numbers, std::size_t fontCount) {
+  for (std::uint8_t number : numbers)
+    if (number >= fontCount) refuse(kBadStructure);
+}
+
+std::vector<std::uint8_t> byteArray(std::string_view bytes) {
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+// Tables grow as their records are read, so a count that the file cannot back allocates
+// nothing before the bytes run out.
+class Loader {
+ public:
+  explicit Loader(std::string_view bytes) : in_(bytes) {}
+
+  // The elements in file order, each checked as soon as its bytes are read.
+  void load(DriverImage& image) {
+    const HeaderCounts counts = readHeader(in_, image.header);
+    fontCount_ = counts.fontCount;
+    loadRecords(image);
+    for (unsigned i = 0; i < counts.initCount; ++i) image.initTable.push_back(loadSequence(in_));
+    for (unsigned i = 0; i < counts.loadCount; ++i) image.loadTable.push_back(loadString(in_));
+    for (std::size_t i = 0; i < image.fontCount(); ++i)
+      loadFontBody(image.fontTable[i], announcesWidths_[i]);
+    loadHeaderSequences(image.header);
+    checkAllocation(counts.assignmentCount);
+    for (unsigned i = 0; i < counts.assignmentCount; ++i) {
+      image.assignmentTable.push_back(loadAssignmentRecord());
+      image.assignmentNames.push_back(loadString(in_));
+    }
+    if (in_.u16() != DRIVER_TRAILER) refuse(kBadStructure);
+  }
+
+ private:
+  // The scan, pass and font records. The scan table is made only for a non-zero count, so
+  // only the other two can be refused as empty.
+  void loadRecords(DriverImage& image) {
+    const DriverHeader& header = image.header;
+    for (unsigned i = 0; i < header.scanCount(); ++i)
+      image.scanTable.push_back(readScanRecord(in_));
+    checkAllocation(header.passCount);
+    for (unsigned i = 0; i < header.passCount; ++i) image.passTable.push_back(readPassRecord(in_));
+    checkAllocation(fontCount_);
+    for (std::size_t i = 0; i < fontCount_; ++i) {
+      FontRecord font;
+      announcesWidths_.push_back(readFontRecord(in_, font));
+      image.fontTable.push_back(std::move(font));
+    }
+  }
+
+  void loadHeaderSequences(DriverHeader& h) {
+    for (SequenceSlot* sequence :
+         {&h.printOn, &h.printOff, &h.graphicsOn, &h.graphicsOff, &h.horizontalMovement,
+          &h.verticalMovement, &h.startPage, &h.endPage, &h.underlineOn, &h.underlineOff})
+      *sequence = loadSequence(in_);
+  }
+
+  void loadFontBody(FontRecord& font, bool hasWidths) {
+    font.name = loadString(in_);
+    font.fileName = loadOptionalString(in_);
+    font.onSequence = loadSequence(in_);
+    font.offSequence = loadSequence(in_);
+    font.loadName = loadOptionalString(in_);
+    // Only the record's widths slot announces the array; its length is the font's range.
+    if (hasWidths) {
+      if (!font.rangeDefined()) refuse(kBadStructure);
+      font.widths = byteArray(in_.bytes(font.rangeSize()));
+    }
+    const std::uint16_t recodeCount = in_.u16();
+    if (recodeCount != 0) {
+      if (!font.rangeDefined() || recodeCount != font.rangeSize()) refuse(kBadStructure);
+      RecodeTables recode;
+      recode.font = byteArray(in_.bytes(recodeCount));
+      checkFontNumbers(recode.font, fontCount_);
+      recode.code = byteArray(in_.bytes(recodeCount));
+      font.recode = std::move(recode);
+    }
+    // The record's translation slot stays as read; the listing refuses it.
+    if (in_.u16() != 0) refuse(kTranslation);
+  }
+
+  AssignmentRecord loadAssignmentRecord() {
+    const AssignmentRecord assignment = readAssignmentRecord(in_);
+    if (assignment.init || assignment.load || assignment.term) refuse(kAssignmentParts);
+    checkFontNumbers(assignment.fonts, fontCount_);
+    return assignment;
+  }
+
+  ByteReader in_;
+  std::size_t fontCount_ = 0;
+  std::vector<bool> announcesWidths_;  // per font record: a width array is in its body
+};
+
+}  // namespace
+
+void checkAllocation(std::size_t size) {
+  // The heap the format was made for hands out no block of zero bytes.
+  if (size == 0) refuse(kNoMemory);
+}
+
+SequenceSlot loadSequence(ByteReader& in) {
+  const std::uint16_t count = in.u16();
+  if (count == 0) return std::nullopt;
+  // A count byte holds at most 255.
+  if (count > 255) refuse(kBadStructure);
+  return ByteSequence(in.bytes(count));
+}
+
+std::string loadString(ByteReader& in) {
+  const std::uint16_t size = in.u16();
+  checkAllocation(size);
+  return zeroEndedText(in, size);
+}
+
+std::optional<std::string> loadOptionalString(ByteReader& in) {
+  const std::uint16_t size = in.u16();
+  if (size == 0) return std::nullopt;
+  return zeroEndedText(in, size);
+}
+
+std::unique_ptr<RawInput> openOnPath(const std::string& name,
+                                     const std::optional<std::string>& pathValue) {
+  for (const std::string& candidate : driverSearchCandidates(name, pathValue, hostPathWalks()))
+    if (std::unique_ptr<RawInput> input = openInputFile(candidate)) return input;
+  return nullptr;
+}
+
+std::unique_ptr<RawInput> openOnPath(const std::string& name) {
+  return openOnPath(name, environmentPath());
+}
+
+bool loadDriver(DriverImage& image, const std::string& name) {
+  std::unique_ptr<RawInput> input = openOnPath(name);
+  if (!input) return false;
+  // One byte past the limit tells a file that is too long from one that just fits.
+  const std::string bytes = readUpTo(*input, MAX_DRIVER_FILE_SIZE + 1);
+  input.reset();
+  loadDriverBytes(image, bytes);
+  return true;
+}
+
+void loadDriverBytes(DriverImage& image, std::string_view bytes) {
+  DriverImage loaded;
+  try {
+    // A file that is too long gets the message its first bytes reach, as a truncated one does.
+    const std::string_view kept = bytes.substr(0, MAX_DRIVER_FILE_SIZE);
+    checkMagic(kept);
+    Loader(kept).load(loaded);
+  } catch (const ByteReader::Truncated&) {
+    refuse(kBadStructure);
+  } catch (const std::bad_alloc&) {
+    refuse(kNoMemory);
+  }
+  if (bytes.size() > MAX_DRIVER_FILE_SIZE) refuse(kBadStructure);
+  image = std::move(loaded);
+}
 
 }  // namespace prn

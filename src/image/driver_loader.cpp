@@ -183,13 +183,17 @@ std::unique_ptr<RawInput> openOnPath(const std::string& name) {
   return openOnPath(name, environmentPath());
 }
 
-bool loadDriver(DriverImage& image, const std::string& name) {
+std::optional<std::string> readDriverFile(const std::string& name) {
   std::unique_ptr<RawInput> input = openOnPath(name);
-  if (!input) return false;
+  if (!input) return std::nullopt;
   // One byte past the limit tells a file that is too long from one that just fits.
-  const std::string bytes = readUpTo(*input, MAX_DRIVER_FILE_SIZE + 1);
-  input.reset();
-  loadDriverBytes(image, bytes);
+  return readUpTo(*input, MAX_DRIVER_FILE_SIZE + 1);
+}
+
+bool loadDriver(DriverImage& image, const std::string& name) {
+  const std::optional<std::string> bytes = readDriverFile(name);
+  if (!bytes) return false;
+  loadDriverBytes(image, *bytes);
   return true;
 }
 

@@ -24,6 +24,10 @@ std::unique_ptr<RawInput> openOnPath(const std::string& name,
 // The same, along the PATH of the environment.
 std::unique_ptr<RawInput> openOnPath(const std::string& name);
 
+// Finds `name` as given, then along PATH, and reads the whole file (up to one byte past the
+// size limit, so that loadDriverBytes refuses a longer one); nothing when it is found nowhere.
+std::optional<std::string> readDriverFile(const std::string& name);
+
 // Finds `name` as given, then along PATH, and loads it into `image`. False when the file is
 // found nowhere (the image is then unchanged); a damaged file throws its Diagnostic.
 bool loadDriver(DriverImage& image, const std::string& name);

@@ -1,0 +1,19 @@
+// prndecomp: writes a driver file back as a driver description.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "front/decompile_run.h"
+#include "platform/console.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::string out, err;
+  int status = prn::runPrndecomp(args, PRN_VERSION, out, err);
+  if (!prn::writeStandardOutput(out) && status == 0) {
+    err += "prndecomp: cannot write standard output\n";
+    status = 1;
+  }
+  std::fwrite(err.data(), 1, err.size(), stderr);
+  return status;
+}

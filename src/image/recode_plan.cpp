@@ -99,12 +99,13 @@ std::vector<RecodeEntry> planRecodeWithoutWidths(const DriverImage& image, std::
 //
 // Each code either goes to another font (its width before the table must be 0, and it has no
 // entry within the font), stays as it is, or is a carrier to another code of the font (its
-// width before the table must not be 0). A code that no carrier writes into keeps its width
-// from before the table, which is therefore its stored width. A code written into takes the
-// width of the last entry into it, its leader's; its own width from before the table is then
-// free, which lets it carry whatever its own target needs. Where no carrier into a code can
+// width before the table must not be 0). A code that nothing writes into keeps its width from
+// before the table, which is therefore its stored width; it is fixed. A code written into takes
+// the width of the last entry into it, its leader's; its own width from before the table is
+// then free, so it can carry whatever its own target needs. Where no carrier into a code can
 // bring its stored width, an extra entry from a code of that width carries it, written before
-// that code's own entry.
+// that code's own entry; a fixed code can be freed the same way, by an extra entry that brings
+// it its stored width, when its width from before the table is needed elsewhere.
 class WidthPlanner {
  public:
   WidthPlanner(const DriverImage& image, std::size_t number)
@@ -119,8 +120,8 @@ class WidthPlanner {
     classify();
     checkCrossEntries();
     checkCarriedWidths();
-    chooseLeaders();
-    for (std::size_t x : needs_) findSource(x);
+    collectNeeds();
+    if (!meetNeeds(0)) refuseNeeds();
     std::optional<std::vector<std::size_t>> order = entryOrder();
     if (!order)
       refuse(UnwritableKind::RecodeWidths,
@@ -132,35 +133,61 @@ class WidthPlanner {
  private:
   enum class Role { Cross, Identity, Carrier };
 
+  // What the search changes, saved and restored around each attempt.
+  struct State {
+    std::vector<std::size_t> leader;               // the last code that writes into each
+    std::vector<bool> hasEntry;                    // the code has entries of its own
+    std::vector<std::vector<std::size_t>> extras;  // its entries before its own
+    std::vector<std::uint8_t> value;               // its width before the table, once claimed
+    std::vector<bool> claimed;
+    std::vector<bool> freed;  // written into by an extra entry, so its own width is free
+  };
+
+  // How many fixed codes may be freed one for another to find a width, and how many steps
+  // the search may take before it gives up.
+  static constexpr int kFreeingDepth = 3;
+  static constexpr int kMaxSteps = 20000;
+
   int code(std::size_t k) const { return font_.first + static_cast<int>(k); }
 
   void classify() {
     role_.resize(size_);
     members_.resize(size_);
-    leader_.assign(size_, kNone);
-    hasEntry_.assign(size_, false);
-    extras_.resize(size_);
-    value_.assign(size_, 0);
-    claimed_.assign(size_, false);
+    s_.leader.assign(size_, kNone);
+    s_.hasEntry.assign(size_, false);
+    s_.extras.resize(size_);
+    s_.value.assign(size_, 0);
+    s_.claimed.assign(size_, false);
+    s_.freed.assign(size_, false);
+    reservedFor_.assign(size_, kNotReserved);
     for (std::size_t k = 0; k < size_; ++k) {
       if (recode_.font[k] != number_) {
         role_[k] = Role::Cross;
         continue;
       }
-      value_[k] = widths_[k];
       if (recode_.code[k] == code(k)) {
         role_[k] = Role::Identity;
         continue;
       }
       role_[k] = Role::Carrier;
-      hasEntry_[k] = true;
-      const int target = recode_.code[k] - font_.first;
-      if (target >= 0 && static_cast<std::size_t>(target) < size_)
-        members_[static_cast<std::size_t>(target)].push_back(k);
+      s_.hasEntry[k] = true;
+      if (std::optional<std::size_t> target = indexOf(recode_.code[k]))
+        members_[*target].push_back(k);
     }
   }
 
-  bool fixed(std::size_t k) const { return members_[k].empty(); }
+  std::optional<std::size_t> indexOf(int target) const {
+    const int k = target - font_.first;
+    if (k < 0 || static_cast<std::size_t>(k) >= size_) return std::nullopt;
+    return static_cast<std::size_t>(k);
+  }
+
+  bool fixed(std::size_t k) const { return members_[k].empty() && !s_.freed[k]; }
+  // Whether the code's own entry, the one that stays, goes to x (for a code that stays as it
+  // is, its entry to itself).
+  bool finalInto(std::size_t k, std::size_t x) const {
+    return role_[k] != Role::Cross && indexOf(recode_.code[k]) == x;
+  }
 
   // Recodings into another font must name a code the target takes: the entry has to name the
   // font, and the code cannot be changed by a second entry, which would carry its width of 0.
@@ -194,87 +221,145 @@ class WidthPlanner {
     }
   }
 
-  // The last carrier into a code is its leader. Preferred: the highest carrier that can bring
-  // the stored width (so the entries stay in code order), else the code itself by an entry
-  // to itself; codes without either need an extra entry.
-  void chooseLeaders() {
-    for (std::size_t x = 0; x < size_; ++x) {
-      if (fixed(x)) {
-        if (role_[x] == Role::Cross && widths_[x] != 0) needs_.push_back(x);
-        continue;
-      }
-      std::size_t best = kNone;
-      for (std::size_t c : members_[x])
-        if (fixed(c) ? widths_[c] == widths_[x] : !claimed_[c]) best = c;
-      if (best != kNone) {
-        leader_[x] = best;
-        claim(best, widths_[x]);
-      } else if (role_[x] == Role::Identity) {
-        leader_[x] = x;
-        hasEntry_[x] = true;
-        claim(x, widths_[x]);
-      } else {
-        needs_.push_back(x);
-      }
-    }
+  // Every code written into needs a leader, and so does a code recoded into another font
+  // that keeps a width.
+  void collectNeeds() {
+    for (std::size_t x = 0; x < size_; ++x)
+      if (!fixed(x) || (role_[x] == Role::Cross && widths_[x] != 0)) needs_.push_back(x);
+  }
+
+  // Leaders for the needs from `next` on, undoing a choice when the needs after it cannot be
+  // met with it. Preferred: the highest carrier into the code that can bring its stored width
+  // (so the entries stay in code order), then the code itself by its entry to itself, then
+  // any other source.
+  bool meetNeeds(std::size_t next) {
+    if (next == needs_.size()) return true;
+    const std::size_t x = needs_[next];
+    const std::uint8_t width = widths_[x];
+    auto then = [&] { return meetNeeds(next + 1); };
+    for (auto c = members_[x].rbegin(); c != members_[x].rend(); ++c)
+      if (canBring(*c, width) && attempt([&] {
+            claim(*c, width);
+            return tryLeader(x, *c) && then();
+          }))
+        return true;
+    if (role_[x] == Role::Identity && canBring(x, width) && attempt([&] {
+          claim(x, width);
+          return tryLeader(x, x) && then();
+        }))
+      return true;
+    return findSource(x, width, kFreeingDepth, then);
+  }
+
+  // Whether a code's width before the table is, or can still be made, `width`.
+  bool canBring(std::size_t k, std::uint8_t width) const {
+    if (role_[k] == Role::Cross) return false;
+    if (reservedFor_[k] != kNotReserved) return reservedFor_[k] == width;
+    if (fixed(k)) return widths_[k] == width;
+    return !s_.claimed[k] || s_.value[k] == width;
+  }
+  // Whether a code's width before the table is `width` already, or will be once it is freed.
+  bool hasWidth(std::size_t k, std::uint8_t width) const {
+    if (role_[k] == Role::Cross) return false;
+    if (reservedFor_[k] != kNotReserved) return reservedFor_[k] == width;
+    return fixed(k) ? widths_[k] == width : s_.claimed[k] && s_.value[k] == width;
   }
 
   void claim(std::size_t k, std::uint8_t width) {
     if (fixed(k)) return;
-    value_[k] = width;
-    claimed_[k] = true;
+    s_.value[k] = width;
+    s_.claimed[k] = true;
   }
 
-  // An extra entry into x from a code whose width before the table is x's stored width:
-  // first the codes that already have it, then a code whose width is still free.
-  void findSource(std::size_t x) {
-    const std::uint8_t width = widths_[x];
-    bool candidate = false;
-    for (int pass = 0; pass < 2; ++pass) {
-      for (std::size_t s = 0; s < size_; ++s) {
-        if (role_[s] == Role::Cross) continue;
-        const bool hasWidth = fixed(s) ? widths_[s] == width : claimed_[s] && value_[s] == width;
-        const bool freeWidth = !fixed(s) && !claimed_[s];
-        if (pass == 0 ? !hasWidth : !freeWidth) continue;
-        candidate = true;
-        if (tryExtra(x, s, width)) return;
-      }
-    }
-    refuse(UnwritableKind::RecodeWidths,
-           candidate ? formatMessage("%s: no order of the RECODE entries leaves code %d with its "
-                                     "stored width %d",
-                                     {fontLabel(font_), code(x), width})
-           : role_[x] == Role::Cross
-               ? formatMessage("%s: code %d is recoded into another font, so its width before "
-                               "RECODE is 0, yet its stored width is %d and no code whose width "
-                               "before RECODE can be %d is recoded within the font",
-                               {fontLabel(font_), code(x), width, width})
-               : formatMessage("%s: code %d has the stored width %d, but no code whose width "
-                               "before RECODE can be %d is recoded within the font",
-                               {fontLabel(font_), code(x), width, width}));
+  bool leadsAny(std::size_t k) const {
+    return std::find(s_.leader.begin(), s_.leader.end(), k) != s_.leader.end();
   }
 
-  bool tryExtra(std::size_t x, std::size_t s, std::uint8_t width) {
-    const WidthPlanner saved = *this;
-    leader_[x] = s;
-    extras_[s].push_back(x);
-    if (!hasEntry_[s]) {
-      // A code that stays as it is now needs its entry to itself, written last.
-      hasEntry_[s] = true;
-      if (fixed(s)) leader_[s] = s;
+  // A leader for x that brings `width`, after which `then` must succeed: first a code that
+  // already has that width before the table, then one whose width is still free, then (within
+  // `depth`) a fixed code that is freed for it by an extra entry bringing it its own stored
+  // width. Codes being freed are reserved for the width they are freed for, and can bring it.
+  bool findSource(std::size_t x, std::uint8_t width, int depth, const std::function<bool()>& then) {
+    for (std::size_t s = 0; s < size_; ++s)
+      if (hasWidth(s, width) && attempt([&] { return tryLeader(x, s) && then(); })) return true;
+    for (std::size_t s = 0; s < size_; ++s) {
+      if (reserved(s) || role_[s] == Role::Cross || fixed(s) || s_.claimed[s]) continue;
+      if (attempt([&] {
+            claim(s, width);
+            return tryLeader(x, s) && then();
+          }))
+        return true;
     }
-    if (!fixed(s) && !claimed_[s]) claim(s, width);
-    if (entryOrder()) return true;
-    restore(saved);
+    if (depth == 0) return false;
+    for (std::size_t s = 0; s < size_; ++s) {
+      if (reserved(s) || s == x || role_[s] == Role::Cross || !fixed(s) || widths_[s] == 0 ||
+          widths_[s] == width || leadsAny(s))
+        continue;
+      const bool found = attempt([&] {
+        s_.freed[s] = true;
+        reservedFor_[s] = width;
+        const bool sealed = findSource(s, widths_[s], depth - 1, [&] {
+          reservedFor_[s] = kNotReserved;
+          claim(s, width);
+          if (tryLeader(x, s) && then()) return true;
+          reservedFor_[s] = width;
+          return false;
+        });
+        reservedFor_[s] = kNotReserved;
+        return sealed;
+      });
+      if (found) return true;
+    }
     return false;
   }
 
-  void restore(const WidthPlanner& saved) {
-    leader_ = saved.leader_;
-    hasEntry_ = saved.hasEntry_;
-    extras_ = saved.extras_;
-    value_ = saved.value_;
-    claimed_ = saved.claimed_;
+  // Runs one step of the search; its changes stay when it succeeds and are undone when it
+  // fails. Once the search has taken too many steps every step fails.
+  template <typename Step>
+  bool attempt(Step&& step) {
+    if (steps_ == kMaxSteps) return false;
+    ++steps_;
+    const State saved = s_;
+    if (step()) return true;
+    s_ = saved;
+    return false;
+  }
+
+  // s becomes x's leader: by its own entry when that goes to x, else by an extra entry, which
+  // an unchanged code follows by its entry to itself. False when that closes a cycle.
+  bool tryLeader(std::size_t x, std::size_t s) {
+    s_.leader[x] = s;
+    if (finalInto(s, x)) {
+      s_.hasEntry[s] = true;
+    } else {
+      s_.extras[s].push_back(x);
+      if (!s_.hasEntry[s]) {
+        s_.hasEntry[s] = true;
+        if (fixed(s)) s_.leader[s] = s;
+      }
+    }
+    return entryOrder().has_value();
+  }
+
+  // The first need that no leader was found for, alone or together with the others.
+  [[noreturn]] void refuseNeeds() const {
+    std::size_t x = needs_.front();
+    for (std::size_t need : needs_)
+      if (s_.leader[need] == kNone) {
+        x = need;
+        break;
+      }
+    const int width = widths_[x];
+    refuse(UnwritableKind::RecodeWidths,
+           role_[x] == Role::Cross
+               ? formatMessage("%s: code %d is recoded into another font, so its width before "
+                               "RECODE is 0, yet its stored width is %d, and no order of "
+                               "recodings within the font was found that carries a width of %d "
+                               "to it",
+                               {fontLabel(font_), code(x), width, width})
+               : formatMessage("%s: code %d has the stored width %d, and no order of recodings "
+                               "within the font was found that carries a width of %d to it last",
+                               {fontLabel(font_), code(x), width, width}));
   }
 
   // The codes whose entries are written, in an order where each code's leader comes after
@@ -284,7 +369,7 @@ class WidthPlanner {
     std::vector<std::vector<std::size_t>> after(size_);
     std::vector<int> before(size_, 0);
     for (std::size_t x = 0; x < size_; ++x) {
-      const std::size_t lead = leader_[x];
+      const std::size_t lead = s_.leader[x];
       if (lead == kNone) continue;
       auto precede = [&](std::size_t writer) {
         if (writer == lead) return;
@@ -292,7 +377,7 @@ class WidthPlanner {
         ++before[lead];
       };
       for (std::size_t c : members_[x]) precede(c);
-      if (role_[x] == Role::Identity && hasEntry_[x]) precede(x);
+      if (role_[x] == Role::Identity && s_.hasEntry[x]) precede(x);
     }
     std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> ready;
     std::size_t written = 0;
@@ -313,12 +398,12 @@ class WidthPlanner {
     return order;
   }
 
-  bool writes(std::size_t k) const { return role_[k] == Role::Cross || hasEntry_[k]; }
+  bool writes(std::size_t k) const { return role_[k] == Role::Cross || s_.hasEntry[k]; }
 
   std::vector<std::uint8_t> proportional() const {
     std::vector<std::uint8_t> widths(size_);
     for (std::size_t k = 0; k < size_; ++k)
-      widths[k] = role_[k] == Role::Cross ? 0 : (claimed_[k] ? value_[k] : widths_[k]);
+      widths[k] = role_[k] == Role::Cross ? 0 : (s_.claimed[k] ? s_.value[k] : widths_[k]);
     return widths;
   }
 
@@ -330,7 +415,7 @@ class WidthPlanner {
         out.push_back({entryCode, recode_.font[k], recode_.code[k]});
         continue;
       }
-      std::vector<std::size_t> targets = extras_[k];
+      std::vector<std::size_t> targets = s_.extras[k];
       std::sort(targets.begin(), targets.end());
       for (std::size_t x : targets)
         out.push_back({entryCode, std::nullopt, static_cast<std::uint8_t>(code(x))});
@@ -340,6 +425,9 @@ class WidthPlanner {
   }
 
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr int kNotReserved = -1;
+
+  bool reserved(std::size_t k) const { return reservedFor_[k] != kNotReserved; }
 
   const DriverImage& image_;
   const FontRecord& font_;
@@ -350,12 +438,10 @@ class WidthPlanner {
 
   std::vector<Role> role_;
   std::vector<std::vector<std::size_t>> members_;  // the carriers into each code
-  std::vector<std::size_t> needs_;                 // codes that need an extra entry
-  std::vector<std::size_t> leader_;                // the last code that writes into each
-  std::vector<bool> hasEntry_;                     // the code has entries of its own
-  std::vector<std::vector<std::size_t>> extras_;   // its entries before its own
-  std::vector<std::uint8_t> value_;                // its width before the table, once claimed
-  std::vector<bool> claimed_;
+  std::vector<std::size_t> needs_;                 // codes that need a leader
+  std::vector<int> reservedFor_;  // the width a code being freed deeper in the search is for
+  State s_;
+  int steps_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "front/decompile_run.h"
 
+#include <exception>
 #include <optional>
 
 #include "front/message.h"
@@ -65,6 +66,9 @@ int decompileFile(const std::string& name, std::string& out, std::string& err) {
   } catch (const Diagnostic& diagnostic) {
     err += diagnostic.text();
     err += '\n';
+    return 1;
+  } catch (const std::exception& fault) {
+    appendFormatted(err, "prndecomp: internal error on '%s': %s\n", {name, fault.what()});
     return 1;
   }
   return 0;

@@ -398,10 +398,12 @@ class DescriptionWriter {
   // QUALITY and WHEN are 1 unless a pass line gives 1 to Q; ADDSCAN is 0 unless it gives 1 to
   // the scan count.
   void checkPassValue(int pass, std::string_view name, int value, int defaultValue,
-                      int highest) const {
+                      std::string_view bound, int highest) const {
     if (value == defaultValue || (value >= 1 && value <= highest)) return;
-    refuse(formatMessage("pass %d has %s %d; a pass's %s is %d when not given, or 1 to %d",
-                         {pass, name, value, name, defaultValue, highest}));
+    refuse(
+        formatMessage("pass %d has %s %d; a pass's %s is %d when not given, or 1 to %s, which "
+                      "is %d",
+                      {pass, name, value, name, defaultValue, bound, highest}));
   }
 
   void writePass() {
@@ -422,9 +424,9 @@ class DescriptionWriter {
       if (pass.scan > scans)
         refuse(formatMessage("pass %d uses scan %d, but the driver declares %d scans",
                              {number, pass.scan, scans}));
-      checkPassValue(number, "QUALITY", pass.quality, 1, levels);
-      checkPassValue(number, "WHEN", pass.when, 1, levels);
-      checkPassValue(number, "ADDSCAN", pass.addScan, 0, scans);
+      checkPassValue(number, "QUALITY", pass.quality, 1, "Q", levels);
+      checkPassValue(number, "WHEN", pass.when, 1, "Q", levels);
+      checkPassValue(number, "ADDSCAN", pass.addScan, 0, "the scan count", scans);
       out_ += kIndent;
       out_ += 'P';
       appendDecimal(out_, number);
@@ -456,22 +458,29 @@ class DescriptionWriter {
   // Returns whether the block is written.
   bool checkRequiredParts(std::string_view block, bool optional,
                           std::initializer_list<std::pair<std::string_view, bool>> parts) const {
-    std::string given, missing;
-    for (const auto& [name, present] : parts) {
-      std::string& list = present ? given : missing;
-      if (!list.empty()) list += ", ";
-      list += name;
-    }
+    std::vector<std::string_view> given, missing;
+    for (const auto& [name, present] : parts) (present ? given : missing).push_back(name);
     if (missing.empty()) return true;
     if (optional && given.empty()) return false;
     std::string reason(block);
-    reason += " lacks " + missing;
-    if (!given.empty()) reason += " beside " + given;
-    reason += optional ? std::string("; a ") + std::string(block) +
-                             " block needs them all, and a driver without one has none of them"
-                       : std::string("; every description needs a ") + std::string(block) +
-                             " block with them all";
+    reason += given.empty()
+                  ? " has no " + joined(missing, " or ")
+                  : " has " + joined(given, " and ") + " but no " + joined(missing, " or ");
+    reason += optional
+                  ? "; a " + std::string(block) +
+                        " block needs them all, and a driver without one has none of them"
+                  : "; every description needs a " + std::string(block) + " block with all of them";
     refuse(reason);
+  }
+
+  // "A", "A and B", "A, B and C".
+  static std::string joined(const std::vector<std::string_view>& words, std::string_view last) {
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i > 0) out += i + 1 == words.size() ? last : ", ";
+      out += words[i];
+    }
+    return out;
   }
 
   void writeHorizontal() {
@@ -609,7 +618,7 @@ class WrittenLayout {
         {42, "VERTICAL STARTPAGE"}, {46, "VERTICAL ENDPAGE"},    {54, "UNDERLINE ON"},
         {58, "UNDERLINE OFF"}};
     for (const auto& [offset, name] : kHeaderSlots)
-      slots.push_back({offset, std::string("the header's mark of the ") + name + " sequence"});
+      slots.push_back({offset, std::string("the mark of the ") + name + " sequence in the header"});
     for (std::size_t i = 0; i < image.scanTable.size(); ++i)
       add(SCAN_RECORD_SIZE, formatMessage("scan record %d", {static_cast<int>(i + 1)}));
     for (std::size_t i = 0; i < image.passTable.size(); ++i)
@@ -625,8 +634,8 @@ class WrittenLayout {
                                                                          {36, "TRANSLATION table"}};
     for (const FontRecord& font : image.fontTable) {
       for (const auto& [offset, name] : kFontSlots)
-        slots.push_back(
-            {end_ + offset, "the record of " + fontLabel(font) + "'s mark of its " + name});
+        slots.push_back({end_ + offset, std::string("the mark of the ") + name +
+                                            " in the record of " + fontLabel(font)});
       add(FONT_RECORD_SIZE, "the record of " + fontLabel(font));
     }
     for (std::size_t i = 0; i < image.initCount(); ++i)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <queue>
+#include <stdexcept>
 
 #include "front/decimal.h"
 #include "front/message.h"
@@ -122,11 +123,9 @@ class WidthPlanner {
     checkCarriedWidths();
     collectNeeds();
     if (!meetNeeds(0)) refuseNeeds();
+    // Every leader was taken only with an order that holds; without leaders nothing is ordered.
     std::optional<std::vector<std::size_t>> order = entryOrder();
-    if (!order)
-      refuse(UnwritableKind::RecodeWidths,
-             formatMessage("%s: no order of the RECODE entries gives back the stored widths",
-                           {fontLabel(font_)}));
+    if (!order) throw std::logic_error("RECODE entries without an order");
     return {proportional(), entries(*order)};
   }
 

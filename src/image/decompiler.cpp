@@ -744,8 +744,9 @@ void checkWrittenForm(const DriverImage& image, std::string_view file, std::stri
                            {slot->what, static_cast<int>(slot->offset),
                             present ? "absent" : "present", present ? "it" : "none"});
   } else if (at >= written.size()) {
-    reason = formatMessage("%d bytes follow the trailer",
-                           {static_cast<int>(file.size() - written.size())});
+    const std::size_t extra = file.size() - written.size();
+    reason = extra == 1 ? "1 byte follows the trailer"
+                        : formatMessage("%d bytes follow the trailer", {static_cast<int>(extra)});
   } else if (const FileElement* element = layout.elementAt(at);
              element && element->string && at < element->offset + 2) {
     reason = formatMessage("%s at offset %d is stored with bytes after its terminating zero",

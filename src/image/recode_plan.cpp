@@ -221,10 +221,21 @@ class WidthPlanner {
   }
 
   // Every code written into needs a leader, and so does a code recoded into another font
-  // that keeps a width.
+  // that keeps a width. Those that one of their own carriers, or their own entry, can lead
+  // come first: their widths before RECODE are then known to the harder ones.
   void collectNeeds() {
-    for (std::size_t x = 0; x < size_; ++x)
-      if (!fixed(x) || (role_[x] == Role::Cross && widths_[x] != 0)) needs_.push_back(x);
+    std::vector<std::size_t> harder;
+    for (std::size_t x = 0; x < size_; ++x) {
+      if (fixed(x) && !(role_[x] == Role::Cross && widths_[x] != 0)) continue;
+      (hasNaturalLeader(x) ? needs_ : harder).push_back(x);
+    }
+    needs_.insert(needs_.end(), harder.begin(), harder.end());
+  }
+
+  bool hasNaturalLeader(std::size_t x) const {
+    if (role_[x] == Role::Identity) return true;
+    return std::any_of(members_[x].begin(), members_[x].end(),
+                       [&](std::size_t c) { return !fixed(c) || widths_[c] == widths_[x]; });
   }
 
   // Leaders for the needs from `next` on, undoing a choice when the needs after it cannot be

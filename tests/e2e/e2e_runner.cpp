@@ -3,12 +3,17 @@
 //
 // A case file is a list of lines:
 //   # a comment                  ignored
+//   program: NAME                the program to run, one of those given with --program
+//                                (default: the first program, prncomp)
 //   args: A B ...                the arguments, split at blanks; $WORK is the work directory
 //   env: NAME=VALUE              set for the run ($WORK expanded); "env: NAME" unsets it
 //   status: N                    the expected exit status
 //   stdout: TEXT                 expected output, one piece, with \n \r \t \\ \xHH escapes
-//   banner: raw                  the output is compared whole (default: the banner is checked
-//                                against tests/cases/banner.hex and stripped first)
+//   stderr: TEXT                 expected error output, with the same escapes (compared only
+//                                when a case gives it)
+//   banner: raw                  the output is compared whole (default for the first program:
+//                                the banner is checked against tests/cases/banner.hex and
+//                                stripped first; other programs print no banner)
 //   absent: NAME                 the file must not exist after the run
 //   --- text NAME                a file laid out before the run: the lines up to the next
 //                                "---" line, each with its line end
@@ -18,6 +23,9 @@
 //   --- expect NAME              the file must hold exactly these hex bytes after the run
 //   --- stdout                   expected output, literal lines each with its line end
 //   --- end                      closes a section
+//
+// Usage: prn_e2e PROGRAM CASES_DIR [--program=NAME=PATH]... [LAUNCHER...] [--gtest_...]; a case
+// whose program was not given is skipped.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -45,15 +53,18 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path programPath;
+std::map<std::string, fs::path> namedPrograms;  // from --program=NAME=PATH
 fs::path casesDir;
 std::vector<std::string> launcher;  // e.g. an emulator that runs the program
 
 struct Case {
   std::string name;
+  std::string program;  // empty: the first program
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   int status = 0;
   std::string stdoutText;
+  std::optional<std::string> stderrText;
   bool rawBanner = false;
   std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::pair<std::string, std::string>> expected;
@@ -151,7 +162,11 @@ Case parseCase(const fs::path& path) {
     }
     if (line.empty() || line[0] == '#') continue;
     std::string value = afterColon(line);
-    if (line.starts_with("args:")) {
+    if (line.starts_with("program:")) {
+      c.program = value;
+    } else if (line.starts_with("stderr:")) {
+      c.stderrText = c.stderrText.value_or("") + unescape(value);
+    } else if (line.starts_with("args:")) {
       std::istringstream words(value);
       std::string word;
       while (words >> word) c.args.push_back(word);
@@ -184,12 +199,12 @@ std::string expandWork(std::string text, const std::string& work) {
 
 struct Result {
   int status = -1;
-  std::string out;
+  std::string out, err;
 };
 
-Result runProgram(const Case& c, const fs::path& work) {
+Result runProgram(const Case& c, const fs::path& program, const fs::path& work) {
   std::vector<std::string> argv = launcher;
-  argv.push_back(programPath.string());
+  argv.push_back(program.string());
   for (const std::string& arg : c.args) argv.push_back(expandWork(arg, work.string()));
   std::vector<char*> argp;
   for (std::string& arg : argv) argp.push_back(arg.data());
@@ -221,6 +236,10 @@ Result runProgram(const Case& c, const fs::path& work) {
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  // The error output goes to a file beside the work directory, out of the files compared.
+  const std::string errPath = work.string() + ".stderr";
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
   pid_t pid;
   int spawned = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
@@ -234,6 +253,8 @@ Result runProgram(const Case& c, const fs::path& work) {
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.err = readFile(errPath);
+  fs::remove(errPath);
   return result;
 }
 
@@ -252,6 +273,12 @@ class EndToEnd : public testing::TestWithParam<fs::path> {};
 
 TEST_P(EndToEnd, Case) {
   Case c = parseCase(GetParam());
+  fs::path program = programPath;
+  if (!c.program.empty()) {
+    auto named = namedPrograms.find(c.program);
+    if (named == namedPrograms.end()) GTEST_SKIP() << "no --program=" << c.program << "=PATH given";
+    program = named->second;
+  }
   char pattern[] = "/tmp/prn_e2e_XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   fs::path work = pattern;
@@ -260,14 +287,17 @@ TEST_P(EndToEnd, Case) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
   }
-  Result result = runProgram(c, work);
+  Result result = runProgram(c, program, work);
   std::string out = result.out;
-  if (!c.rawBanner) {
+  if (!c.rawBanner && c.program.empty()) {
     std::string banner = parseHex(readFile(casesDir / "banner.hex"));
     ASSERT_TRUE(out.starts_with(banner)) << "no banner in:\n" << out;
     out = out.substr(banner.size());
   }
   EXPECT_EQ(out, c.stdoutText);
+  if (c.stderrText) {
+    EXPECT_EQ(result.err, *c.stderrText);
+  }
   EXPECT_EQ(result.status, c.status);
   for (const auto& [name, bytes] : c.expected) {
     fs::path file = work / name;
@@ -303,13 +333,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(findCases()), caseNa
 int main(int argc, char** argv) {
   // Positional arguments come first, before any --gtest flag.
   if (argc < 3) {
-    std::fprintf(stderr, "usage: prn_e2e PROGRAM CASES_DIR [LAUNCHER...] [--gtest_...]\n");
+    std::fprintf(stderr,
+                 "usage: prn_e2e PROGRAM CASES_DIR [--program=NAME=PATH]... [LAUNCHER...] "
+                 "[--gtest_...]\n");
     return 2;
   }
   programPath = fs::absolute(argv[1]);
   casesDir = fs::absolute(argv[2]);
-  for (int i = 3; i < argc && std::string(argv[i]).rfind("--gtest", 0) != 0; ++i)
-    launcher.push_back(argv[i]);
+  for (int i = 3; i < argc && std::string(argv[i]).rfind("--gtest", 0) != 0; ++i) {
+    const std::string arg = argv[i];
+    const std::size_t eq = arg.find('=', 10);
+    if (arg.starts_with("--program=") && eq != std::string::npos)
+      namedPrograms[arg.substr(10, eq - 10)] = fs::absolute(arg.substr(eq + 1));
+    else
+      launcher.push_back(arg);
+  }
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -173,6 +173,10 @@ struct SequenceCase {
   const char* words;  // the INIT line
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+  *os << c.bytes;
+}
+
 class DecompilerSequences : public testing::TestWithParam<SequenceCase> {};
 
 TEST_P(DecompilerSequences, WritesWordsThatReadBackAsTheSameBytes) {
@@ -390,6 +394,10 @@ struct WidthCase {
   const char* recode;
 };
 
+void PrintTo(const WidthCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class DecompilerWidths : public testing::TestWithParam<WidthCase> {};
 
 // The widths before RECODE go into PROPORTIONAL, in an order of RECODE entries that carries
@@ -470,6 +478,10 @@ struct RefusalCase {
   UnwritableKind kind;
   std::string reason;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DecompilerRefusals : public testing::TestWithParam<RefusalCase> {};
 

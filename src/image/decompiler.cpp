@@ -322,8 +322,14 @@ class DescriptionWriter {
     if (plan.recode) writeRecode(font, *plan.recode);
   }
 
+  // Every eighth entry starts a new line.
   void startTableEntry(std::size_t written) {
-    out_ += written % kEntriesPerLine == 0 ? "\n" + std::string(kTableIndent) : " ";
+    if (written % kEntriesPerLine == 0) {
+      out_ += '\n';
+      out_ += kTableIndent;
+    } else {
+      out_ += ' ';
+    }
   }
 
   void writeProportional(const FontRecord& font, const std::vector<std::uint8_t>& widths) {
@@ -606,32 +612,48 @@ struct SlotMark {
   std::string what;
 };
 
+// The slots of the header and of a font record, by offset; the others always hold zero.
+constexpr std::pair<std::size_t, const char*> kHeaderSlots[] = {
+    {10, "PRINT ON"},           {14, "PRINT OFF"},           {18, "GRAPHICS ON"},
+    {22, "GRAPHICS OFF"},       {30, "HORIZONTAL MOVEMENT"}, {38, "VERTICAL MOVEMENT"},
+    {42, "VERTICAL STARTPAGE"}, {46, "VERTICAL ENDPAGE"},    {54, "UNDERLINE ON"},
+    {58, "UNDERLINE OFF"}};
+constexpr std::pair<std::size_t, const char*> kFontSlots[] = {{0, "name"},
+                                                              {4, "file name"},
+                                                              {12, "ON sequence"},
+                                                              {16, "OFF sequence"},
+                                                              {20, "LOAD name"},
+                                                              {24, "PROPORTIONAL table"},
+                                                              {28, "RECODE font table"},
+                                                              {32, "RECODE code table"},
+                                                              {36, "TRANSLATION table"}};
+
+std::size_t fontRecordsAt(const DriverImage& image) {
+  return HEADER_SIZE + SCAN_RECORD_SIZE * image.scanTable.size() +
+         PASS_RECORD_SIZE * image.passTable.size();
+}
+
+std::vector<std::size_t> slotOffsets(const DriverImage& image) {
+  std::vector<std::size_t> offsets;
+  for (const auto& slot : kHeaderSlots) offsets.push_back(slot.first);
+  for (std::size_t i = 0; i < image.fontCount(); ++i)
+    for (const auto& slot : kFontSlots)
+      offsets.push_back(fontRecordsAt(image) + FONT_RECORD_SIZE * i + slot.first);
+  return offsets;
+}
+
 // The elements of the driver file a translation writes for `image`, in file order, and the
-// slots among them.
+// slots among them, named for messages.
 class WrittenLayout {
  public:
   explicit WrittenLayout(const DriverImage& image) {
     add(HEADER_SIZE, "the header");
-    static constexpr std::pair<std::size_t, const char*> kHeaderSlots[] = {
-        {10, "PRINT ON"},           {14, "PRINT OFF"},           {18, "GRAPHICS ON"},
-        {22, "GRAPHICS OFF"},       {30, "HORIZONTAL MOVEMENT"}, {38, "VERTICAL MOVEMENT"},
-        {42, "VERTICAL STARTPAGE"}, {46, "VERTICAL ENDPAGE"},    {54, "UNDERLINE ON"},
-        {58, "UNDERLINE OFF"}};
     for (const auto& [offset, name] : kHeaderSlots)
       slots.push_back({offset, std::string("the mark of the ") + name + " sequence in the header"});
     for (std::size_t i = 0; i < image.scanTable.size(); ++i)
       add(SCAN_RECORD_SIZE, formatMessage("scan record %d", {static_cast<int>(i + 1)}));
     for (std::size_t i = 0; i < image.passTable.size(); ++i)
       add(PASS_RECORD_SIZE, formatMessage("pass record %d", {static_cast<int>(i + 1)}));
-    static constexpr std::pair<std::size_t, const char*> kFontSlots[] = {{0, "name"},
-                                                                         {4, "file name"},
-                                                                         {12, "ON sequence"},
-                                                                         {16, "OFF sequence"},
-                                                                         {20, "LOAD name"},
-                                                                         {24, "PROPORTIONAL table"},
-                                                                         {28, "RECODE font table"},
-                                                                         {32, "RECODE code table"},
-                                                                         {36, "TRANSLATION table"}};
     for (const FontRecord& font : image.fontTable) {
       for (const auto& [offset, name] : kFontSlots)
         slots.push_back({end_ + offset, std::string("the mark of the ") + name +
@@ -704,12 +726,13 @@ class WrittenLayout {
 };
 
 // Slot marks count only as zero or non-zero.
-std::string withPlainMarks(std::string_view bytes, const std::vector<SlotMark>& slots) {
+std::string withPlainMarks(std::string_view bytes, const std::vector<std::size_t>& slots) {
   std::string out(bytes);
-  for (const SlotMark& slot : slots) {
-    if (slot.offset + 4 > out.size()) continue;
-    const bool set = out.compare(slot.offset, 4, std::string(4, '\0')) != 0;
-    out.replace(slot.offset, 4, std::string(set ? "\x01\0\0\0" : "\0\0\0\0", 4));
+  for (std::size_t offset : slots) {
+    if (offset + 4 > out.size()) continue;
+    const bool set = out[offset] || out[offset + 1] || out[offset + 2] || out[offset + 3];
+    out[offset] = set ? '\x01' : '\0';
+    out[offset + 1] = out[offset + 2] = out[offset + 3] = '\0';
   }
   return out;
 }
@@ -726,10 +749,11 @@ std::string decompileDriver(const DriverImage& image, std::string_view fileLabel
 
 void checkWrittenForm(const DriverImage& image, std::string_view file, std::string_view fileLabel) {
   const std::string written = writeDriver(image, "");
-  const WrittenLayout layout(image);
-  const std::string plainFile = withPlainMarks(file, layout.slots);
-  const std::string plainWritten = withPlainMarks(written, layout.slots);
+  const std::vector<std::size_t> slots = slotOffsets(image);
+  const std::string plainFile = withPlainMarks(file, slots);
+  const std::string plainWritten = withPlainMarks(written, slots);
   if (plainFile == plainWritten) return;
+  const WrittenLayout layout(image);
   const std::size_t at = static_cast<std::size_t>(
       std::mismatch(plainFile.begin(), plainFile.end(), plainWritten.begin(), plainWritten.end())
           .first -

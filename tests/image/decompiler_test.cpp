@@ -535,7 +535,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "it has no font, and every description needs one"},
                     RefusalCase{"TooManyFonts",
                                 [](DriverImage& d) {
-                                  for (int i = 0; i < 50; ++i) addFont(d, "f" + std::to_string(i));
+                                  for (int i = 0; i < 50; ++i) addFont(d, std::to_string(i) + "f");
                                 },
                                 kOther, "it has 51 fonts; a description can define at most 50"},
                     RefusalCase{"TooManyInits", [](DriverImage& d) { d.initTable.resize(8192); },

@@ -116,9 +116,13 @@ TEST(RoundTrip, TheExample) {
   EXPECT_EQ(roundTripFault(driver), "");
 }
 
-TEST(RoundTrip, GeneratedDescriptions) {
-  constexpr std::uint64_t kCount = 3000;
-  for (std::uint64_t seed = 1; seed <= kCount; ++seed) {
+// 3000 seeds in shards, which the test runner can run side by side.
+constexpr std::uint64_t kSeedsPerShard = 500;
+class GeneratedRoundTrip : public testing::TestWithParam<int> {};
+
+TEST_P(GeneratedRoundTrip, TranslatesAndComesBackTheSame) {
+  const std::uint64_t first = 1 + kSeedsPerShard * static_cast<std::uint64_t>(GetParam());
+  for (std::uint64_t seed = first; seed < first + kSeedsPerShard; ++seed) {
     const std::string description = test::generateDescription(seed);
     std::string driver;
     try {
@@ -133,6 +137,8 @@ TEST(RoundTrip, GeneratedDescriptions) {
       ADD_FAILURE() << "seed " << seed << ": " << fault << "\n--- from\n" << description;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedRoundTrip, testing::Range(0, 6));
 
 TEST(RoundTrip, TheGeneratorIsTheSameForTheSameSeed) {
   EXPECT_EQ(test::generateDescription(77), test::generateDescription(77));

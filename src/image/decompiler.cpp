@@ -148,6 +148,7 @@ class DescriptionWriter {
 
   std::string write() {
     checkCounts();
+    checkSequences();
     out_ +=
         "; Driver file " + commentText(label_) + ", written back as a description by prndecomp\n";
     writeInits();
@@ -195,6 +196,34 @@ class DescriptionWriter {
                            {static_cast<int>(image_.assignmentCount())}));
     if (image_.assignmentNames.size() != image_.assignmentCount())
       refuse("its assignments and their names do not match");
+  }
+
+  // A sequence line with nothing after its keyword leaves the sequence absent, so a present
+  // but empty one (which the loader never makes) has no description.
+  void checkSequences() const {
+    const DriverHeader& h = header_;
+    const std::pair<const SequenceSlot*, const char*> header[] = {
+        {&h.printOn, "PRINT ON"},
+        {&h.printOff, "PRINT OFF"},
+        {&h.graphicsOn, "GRAPHICS ON"},
+        {&h.graphicsOff, "GRAPHICS OFF"},
+        {&h.horizontalMovement, "HORIZONTAL MOVEMENT"},
+        {&h.verticalMovement, "VERTICAL MOVEMENT"},
+        {&h.startPage, "VERTICAL STARTPAGE"},
+        {&h.endPage, "VERTICAL ENDPAGE"},
+        {&h.underlineOn, "UNDERLINE ON"},
+        {&h.underlineOff, "UNDERLINE OFF"}};
+    for (const auto& [sequence, name] : header)
+      if (*sequence && (*sequence)->empty())
+        refuse(std::string("its ") + name +
+               " sequence is present but empty, which no "
+               "description gives");
+    for (const FontRecord& font : image_.fontTable)
+      for (const auto& [sequence, name] :
+           {std::pair{&font.onSequence, "ON"}, std::pair{&font.offSequence, "OFF"}})
+        if (*sequence && (*sequence)->empty())
+          refuse("the " + std::string(name) + " sequence of " + fontLabel(font) +
+                 " is present but empty, which no description gives");
   }
 
   // A name that one token gives back; `what` names it in the reason.
@@ -379,9 +408,9 @@ class DescriptionWriter {
     static constexpr std::array<std::string_view, 10> kWords = {
         "SCAN", "HEIGHT", "WIDTH", "ROWINC", "COLINC", "VER", "MSBOT", "PAD", "NBIT", "BYTE"};
     const auto& params = header_.scanParams;
-    if (std::all_of(params.begin(), params.end(), [](std::uint8_t p) { return p == 0; })) return;
     if (image_.scanTable.size() != header_.scanCount())
       refuse("its scan records do not match its SCAN count");
+    if (std::all_of(params.begin(), params.end(), [](std::uint8_t p) { return p == 0; })) return;
     startSection();
     out_ += "SCAN";
     for (std::size_t i = 0; i < kWords.size(); ++i)

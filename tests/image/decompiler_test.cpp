@@ -529,36 +529,44 @@ constexpr auto kEmpty = UnwritableKind::EmptyName;
 
 INSTANTIATE_TEST_SUITE_P(
     Driver, DecompilerRefusals,
-    testing::Values(RefusalCase{"NoDriver", [](DriverImage& d) { d.header.magic = DRIVER_TRAILER; },
-                                kOther, "it holds no driver"},
-                    RefusalCase{"NoFont", [](DriverImage& d) { d.fontTable.clear(); }, kOther,
-                                "it has no font, and every description needs one"},
-                    RefusalCase{"TooManyFonts",
-                                [](DriverImage& d) {
-                                  for (int i = 0; i < 50; ++i) addFont(d, std::to_string(i) + "f");
-                                },
-                                kOther, "it has 51 fonts; a description can define at most 50"},
-                    RefusalCase{"TooManyInits", [](DriverImage& d) { d.initTable.resize(8192); },
-                                kOther,
-                                "it has 8192 INIT sequences; a description can give at most 8191"},
-                    RefusalCase{"TooManyLoads", [](DriverImage& d) { d.loadTable.resize(20, "x"); },
-                                kOther, "it has 20 LOAD names; a description can give at most 19"},
-                    RefusalCase{"NoAssignment",
-                                [](DriverImage& d) {
-                                  d.assignmentTable.clear();
-                                  d.assignmentNames.clear();
-                                },
-                                kOther, "it has no assignment, and every description needs one"},
-                    RefusalCase{"TooManyAssignments",
-                                [](DriverImage& d) {
-                                  d.assignmentTable.resize(50);
-                                  d.assignmentNames.resize(50, "a");
-                                },
-                                kOther,
-                                "it has 50 assignments; a description can define at most 49"},
-                    RefusalCase{"AssignmentNamesApart",
-                                [](DriverImage& d) { d.assignmentNames.push_back("x"); }, kOther,
-                                "its assignments and their names do not match"}),
+    testing::Values(
+        RefusalCase{"NoDriver", [](DriverImage& d) { d.header.magic = DRIVER_TRAILER; }, kOther,
+                    "it holds no driver"},
+        RefusalCase{"NoFont", [](DriverImage& d) { d.fontTable.clear(); }, kOther,
+                    "it has no font, and every description needs one"},
+        RefusalCase{"TooManyFonts",
+                    [](DriverImage& d) {
+                      for (int i = 0; i < 50; ++i) addFont(d, std::to_string(i) + "f");
+                    },
+                    kOther, "it has 51 fonts; a description can define at most 50"},
+        RefusalCase{"TooManyInits", [](DriverImage& d) { d.initTable.resize(8192); }, kOther,
+                    "it has 8192 INIT sequences; a description can give at most 8191"},
+        RefusalCase{"TooManyLoads", [](DriverImage& d) { d.loadTable.resize(20, "x"); }, kOther,
+                    "it has 20 LOAD names; a description can give at most 19"},
+        RefusalCase{"NoAssignment",
+                    [](DriverImage& d) {
+                      d.assignmentTable.clear();
+                      d.assignmentNames.clear();
+                    },
+                    kOther, "it has no assignment, and every description needs one"},
+        RefusalCase{"TooManyAssignments",
+                    [](DriverImage& d) {
+                      d.assignmentTable.resize(50);
+                      d.assignmentNames.resize(50, "a");
+                    },
+                    kOther, "it has 50 assignments; a description can define at most 49"},
+        RefusalCase{"EmptyHeaderSequence", [](DriverImage& d) { d.header.endPage = ""; }, kOther,
+                    "its VERTICAL ENDPAGE sequence is present but empty, which no description "
+                    "gives"},
+        RefusalCase{"EmptyFontSequence", [](DriverImage& d) { d.fontTable[0].offSequence = ""; },
+                    kOther,
+                    "the OFF sequence of font 'roman' is present but empty, which no description "
+                    "gives"},
+        RefusalCase{"ScanRecordsWithoutScans", [](DriverImage& d) { d.scanTable.resize(1); },
+                    kOther, "its scan records do not match its SCAN count"},
+        RefusalCase{"AssignmentNamesApart",
+                    [](DriverImage& d) { d.assignmentNames.push_back("x"); }, kOther,
+                    "its assignments and their names do not match"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -60,6 +60,7 @@ class Reader {
   void skipBlanks();
   std::size_t readWordRest(std::size_t length);
   bool skipToLineEnd();
+  std::size_t textLength(std::size_t length) const;
 
   DosTextStream& stream_;
   std::string sourceName_;

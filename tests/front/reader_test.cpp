@@ -26,6 +26,8 @@ struct TokenCase {
   std::vector<std::string> tokens;
 };
 
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
+
 class ReaderTokens : public testing::TestWithParam<TokenCase> {};
 
 TEST_P(ReaderTokens, SplitsAsTheLexicalRulesSay) {

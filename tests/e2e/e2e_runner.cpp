@@ -10,6 +10,10 @@
 //   banner: raw                  the output is compared whole (default: the banner is checked
 //                                against tests/cases/banner.hex and stripped first)
 //   absent: NAME                 the file must not exist after the run
+//   read-only: NAME              the laid-out file NAME is made read-only (mode 0444)
+//   posix-only: REASON           the case needs a POSIX host: skipped, with REASON, when the
+//                                program under test is a Windows one
+//   windows-only: REASON         the same the other way round
 //   --- text NAME                a file laid out before the run: the lines up to the next
 //                                "---" line, each with its line end
 //   --- bytes NAME               the same, written as hex bytes (# comments allowed)
@@ -18,6 +22,16 @@
 //   --- expect NAME              the file must hold exactly these hex bytes after the run
 //   --- stdout                   expected output, literal lines each with its line end
 //   --- end                      closes a section
+//
+// Usage: prn_e2e PROGRAM CASES_DIR [LAUNCHER...] [--gtest_...]. Two variables change the run:
+//   PRN_E2E_TARGET=windows       PROGRAM is a Windows program, run by the LAUNCHER (wine):
+//                                "posix-only" cases are skipped, and a case's PATH is handed
+//                                over as WINEPATH, which wine puts before the Windows PATH of its
+//                                prefix (so "env: PATH" cannot empty the program's PATH there)
+//   PRN_E2E_REFERENCE=PROGRAM    every case is run once more by this program, with no launcher,
+//                                in a fresh directory: its status, output and every file it
+//                                leaves must be the same bytes (a Linux build as the reference
+//                                of a Windows one)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -47,6 +61,8 @@ namespace {
 fs::path programPath;
 fs::path casesDir;
 std::vector<std::string> launcher;  // e.g. an emulator that runs the program
+bool windowsTarget = false;
+std::optional<fs::path> referencePath;
 
 struct Case {
   std::string name;
@@ -58,6 +74,9 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::pair<std::string, std::string>> expected;
   std::vector<std::string> absent;
+  std::vector<std::string> readOnly;
+  std::string posixOnly;    // why the case cannot run on Windows; empty when it can
+  std::string windowsOnly;  // why it can run nowhere else
 };
 
 std::string readFile(const fs::path& path) {
@@ -169,6 +188,12 @@ Case parseCase(const fs::path& path) {
       c.rawBanner = value == "raw";
     } else if (line.starts_with("absent:")) {
       c.absent.push_back(value);
+    } else if (line.starts_with("read-only:")) {
+      c.readOnly.push_back(value);
+    } else if (line.starts_with("posix-only:")) {
+      c.posixOnly = value.empty() ? "no reason given" : value;
+    } else if (line.starts_with("windows-only:")) {
+      c.windowsOnly = value.empty() ? "no reason given" : value;
     } else {
       ADD_FAILURE() << path << ": unknown line: " << line;
     }
@@ -187,9 +212,16 @@ struct Result {
   std::string out;
 };
 
-Result runProgram(const Case& c, const fs::path& work) {
-  std::vector<std::string> argv = launcher;
-  argv.push_back(programPath.string());
+// The name under which a case's variable reaches the program: wine takes no PATH from its
+// caller, only WINEPATH, which it puts in front of its own.
+std::string hostVariable(const std::string& name, bool windows) {
+  return windows && name == "PATH" ? "WINEPATH" : name;
+}
+
+// Runs `command` (the launcher words, then the program) with the case's arguments and
+// variables in `work`, and collects its standard output and exit status.
+Result runProgram(std::vector<std::string> argv, bool windows, const Case& c,
+                  const fs::path& work) {
   for (const std::string& arg : c.args) argv.push_back(expandWork(arg, work.string()));
   std::vector<char*> argp;
   for (std::string& arg : argv) argp.push_back(arg.data());
@@ -203,9 +235,9 @@ Result runProgram(const Case& c, const fs::path& work) {
   }
   for (const auto& [name, value] : c.env) {
     if (value)
-      envMap[name] = expandWork(*value, work.string());
+      envMap[hostVariable(name, windows)] = expandWork(*value, work.string());
     else
-      envMap.erase(name);
+      envMap.erase(hostVariable(name, windows));
   }
   std::vector<std::string> envStrings;
   for (const auto& [name, value] : envMap) envStrings.push_back(name + "=" + value);
@@ -248,23 +280,61 @@ std::string hexDump(const std::string& bytes) {
   return out;
 }
 
-class EndToEnd : public testing::TestWithParam<fs::path> {};
-
-TEST_P(EndToEnd, Case) {
-  Case c = parseCase(GetParam());
+// A fresh directory holding the files the case lays out.
+fs::path layOut(const Case& c) {
   char pattern[] = "/tmp/prn_e2e_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  if (mkdtemp(pattern) == nullptr) return {};
   fs::path work = pattern;
   for (const auto& [name, bytes] : c.files) {
     fs::path file = work / name;
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
   }
-  Result result = runProgram(c, work);
+  for (const std::string& name : c.readOnly)
+    fs::permissions(work / name,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  return work;
+}
+
+// Every entry under `work` with what it holds, so that two runs can be compared whole:
+// a leftover temporary file shows up as well as a wrong byte.
+std::map<std::string, std::string> snapshot(const fs::path& work) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(work)) {
+    const std::string name = entry.path().lexically_relative(work).string();
+    if (entry.is_symlink())
+      entries[name] = "symbolic link to " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_directory())
+      entries[name] = "directory";
+    else
+      entries[name] = hexDump(readFile(entry.path()));
+  }
+  return entries;
+}
+
+std::string withoutWork(std::string text, const fs::path& work) {
+  const std::string path = work.string();
+  for (std::size_t at; (at = text.find(path)) != std::string::npos;)
+    text.replace(at, path.size(), "$WORK");
+  return text;
+}
+
+class EndToEnd : public testing::TestWithParam<fs::path> {};
+
+TEST_P(EndToEnd, Case) {
+  Case c = parseCase(GetParam());
+  if (windowsTarget && !c.posixOnly.empty()) GTEST_SKIP() << "POSIX only: " << c.posixOnly;
+  if (!windowsTarget && !c.windowsOnly.empty()) GTEST_SKIP() << "Windows only: " << c.windowsOnly;
+  fs::path work = layOut(c);
+  ASSERT_FALSE(work.empty());
+  std::vector<std::string> command = launcher;
+  command.push_back(programPath.string());
+  Result result = runProgram(command, windowsTarget, c, work);
   std::string out = result.out;
   if (!c.rawBanner) {
     std::string banner = parseHex(readFile(casesDir / "banner.hex"));
-    ASSERT_TRUE(out.starts_with(banner)) << "no banner in:\n" << out;
+    ASSERT_TRUE(out.starts_with(banner)) << "no banner (status " << result.status << ") in:\n"
+                                         << out;
     out = out.substr(banner.size());
   }
   EXPECT_EQ(out, c.stdoutText);
@@ -276,6 +346,20 @@ TEST_P(EndToEnd, Case) {
     EXPECT_EQ(hexDump(actual), hexDump(bytes)) << "in " << name;
   }
   for (const std::string& name : c.absent) EXPECT_FALSE(fs::exists(work / name)) << name;
+
+  // A Windows-only case does something else on the reference host, so it has none.
+  if (referencePath && c.windowsOnly.empty()) {
+    fs::path referenceWork = layOut(c);
+    ASSERT_FALSE(referenceWork.empty());
+    Result reference = runProgram({referencePath->string()}, false, c, referenceWork);
+    EXPECT_EQ(withoutWork(result.out, work), withoutWork(reference.out, referenceWork))
+        << "the output differs from that of " << *referencePath;
+    EXPECT_EQ(result.status, reference.status)
+        << "the status differs from that of " << *referencePath;
+    EXPECT_EQ(snapshot(work), snapshot(referenceWork))
+        << "the files differ from those " << *referencePath << " leaves";
+    fs::remove_all(referenceWork);
+  }
   fs::remove_all(work);
 }
 
@@ -310,6 +394,10 @@ int main(int argc, char** argv) {
   casesDir = fs::absolute(argv[2]);
   for (int i = 3; i < argc && std::string(argv[i]).rfind("--gtest", 0) != 0; ++i)
     launcher.push_back(argv[i]);
+  const char* target = std::getenv("PRN_E2E_TARGET");
+  windowsTarget = target && std::string(target) == "windows";
+  if (const char* reference = std::getenv("PRN_E2E_REFERENCE"); reference && *reference)
+    referencePath = fs::absolute(reference);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

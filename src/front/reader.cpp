@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "front/observer.h"
+
 namespace prn {
 
 void Reader::startAtLineEnd() {
@@ -113,9 +115,15 @@ void Reader::readToken() {
           length = readWordRest(length);
           nul = true;  // the rare case: let the search below decide
         }
+        if (length == kMaxToken && observer) [[unlikely]]
+          reportCutWord();
         if (nul) length = textLength(length);
       }
+    } else {
+      tokenOffset_ = stream_.offset();  // the blanks ran to the end of the input
     }
+  } else {
+    tokenOffset_ = stream_.offset();
   }
   tokenLength_ = length;
 }
@@ -153,6 +161,12 @@ bool Reader::skipToLineEnd() {
   lastChar_ = DosTextStream::kEnd;
   markInputEnd();
   return false;
+}
+
+// A word that filled the token: it was cut if its separator (or the input's end) lies further.
+void Reader::reportCutWord() {
+  std::uint64_t end = inputEnded_ ? stream_.offset() : stream_.offset() - 1;
+  if (end - tokenOffset_ > kMaxToken) observer->onWordCut(*this, end - tokenOffset_);
 }
 
 void Reader::skipLine() {

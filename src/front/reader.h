@@ -13,6 +13,8 @@
 
 namespace prn {
 
+class TranslationObserver;
+
 // Token kinds: a word (1 to 79 characters without blank, "=" or line feed), the equals token
 // "=", the end-of-line token "\n", and the empty token at the end of the input. A token's text
 // ends at its first NUL, so a word that begins with NUL reads as the empty token.
@@ -44,9 +46,12 @@ class Reader {
   void startAtLineEnd();
 
   std::string commandName;
+  // Told of what the translation accepts silently; null when nobody watches (prncomp).
+  TranslationObserver* observer = nullptr;
 
   const std::string& sourceName() const { return sourceName_; }
-  // Position in the filtered input of the current token's first character.
+  // Position in the filtered input of the current token's first character; for the empty
+  // token of the input's end, the length of the filtered input.
   std::uint64_t tokenOffset() const { return tokenOffset_; }
 
  private:
@@ -59,6 +64,7 @@ class Reader {
   void markInputEnd();
   void skipBlanks();
   std::size_t readWordRest(std::size_t length);
+  void reportCutWord();
   bool skipToLineEnd();
   std::size_t textLength(std::size_t length) const;
 

@@ -8,6 +8,7 @@
 #include "fonts/assignment.h"
 #include "fonts/font.h"
 #include "front/global_commands.h"
+#include "front/observer.h"
 #include "image/driver_loader.h"
 #include "image/driver_writer.h"
 #include "image/listing.h"
@@ -93,6 +94,8 @@ void readCommands(Translation& t) {
       reader.commandName = reader.token();
       CommandHandler handler = findCommand(reader.commandName);
       if (!handler) abortTranslation(reader, ": Unknown command");
+      if (reader.observer) [[unlikely]]
+        reader.observer->onCommand(reader);
       handler(t);
     }
   }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "front/decimal.h"
+#include "front/observer.h"
 
 namespace prn {
 namespace {
@@ -38,16 +39,6 @@ constexpr auto kMnemonicHash = [] {
   return slots;
 }();
 
-// Only the first three characters take part: ESCAPE is ESC, NULL is NUL.
-int lookUpMnemonic(std::string_view name) {
-  if (name.size() < 3) return -1;
-  const std::uint32_t key = mnemonicKey(name);
-  for (std::size_t slot = hashSlot(key); kMnemonicHash[slot].key != 0;
-       slot = (slot + 1) % kHashSlots)
-    if (kMnemonicHash[slot].key == key) return kMnemonicHash[slot].code;
-  return -1;
-}
-
 // A "%" word: 255, then the digit's value and the character, or 255 and the character after "%".
 std::size_t appendParameterGroup(char* bytes, std::size_t count, std::string_view word) {
   bytes[count++] = static_cast<char>(kParameterGroup);
@@ -62,6 +53,16 @@ std::size_t appendParameterGroup(char* bytes, std::size_t count, std::string_vie
 }
 
 }  // namespace
+
+// Only the first three characters take part: ESCAPE is ESC, NULL is NUL.
+int lookUpMnemonic(std::string_view name) {
+  if (name.size() < 3) return -1;
+  const std::uint32_t key = mnemonicKey(name);
+  for (std::size_t slot = hashSlot(key); kMnemonicHash[slot].key != 0;
+       slot = (slot + 1) % kHashSlots)
+    if (kMnemonicHash[slot].key == key) return kMnemonicHash[slot].code;
+  return -1;
+}
 
 std::int16_t parseCharCode(Reader& reader, bool reportErrors) {
   std::string_view token = reader.token();
@@ -84,10 +85,15 @@ SequenceSlot readSequence(Reader& reader) {
     bool group = token.size() >= 2 && token[0] == '%';
     if (count + (group ? 3 : 1) > kMaxSequence)
       abortTranslation(reader, ": Too long ascii sequence in '%s'", {token});
-    if (group)
+    if (group) {
       count = appendParameterGroup(bytes, count, token);
-    else
-      bytes[count++] = static_cast<char>(parseCharCode(reader, true) & 0xFF);
+    } else {
+      std::int16_t code = parseCharCode(reader, true);
+      // Only a number can lie outside 0 to 255; the byte keeps its low eight bits.
+      if (code < 0 || code > 255) [[unlikely]]
+        observeNumberStored(reader, code & 0xFF, 8);
+      bytes[count++] = static_cast<char>(code & 0xFF);
+    }
     reader.readToken();
   }
   reader.readToken();

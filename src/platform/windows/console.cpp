@@ -5,10 +5,11 @@
 #include "platform/windows/win32.h"
 
 namespace prn {
+namespace {
 
-bool writeStandardOutput(std::string_view bytes) {
+bool writeAll(DWORD which, std::string_view bytes) {
   // Straight to the handle: the C runtime's text mode would put a CR before every LF.
-  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE out = ::GetStdHandle(which);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return bytes.empty();
   while (!bytes.empty()) {
     // Older consoles refuse one large write, so the bytes go in moderate pieces.
@@ -18,6 +19,16 @@ bool writeStandardOutput(std::string_view bytes) {
     bytes.remove_prefix(written);
   }
   return true;
+}
+
+}  // namespace
+
+bool writeStandardOutput(std::string_view bytes) {
+  return writeAll(STD_OUTPUT_HANDLE, bytes);
+}
+
+bool writeStandardError(std::string_view bytes) {
+  return writeAll(STD_ERROR_HANDLE, bytes);
 }
 
 }  // namespace prn

@@ -320,8 +320,9 @@ CheckRun translateWatched(const std::string& name, RawInput& input) {
   }
   CheckRun run;
   run.findings = std::move(watcher.warnings);
-  // The translation stopped at an empty token: the end of the text, or a NUL that acts as it.
-  if (t.reader.atEmpty())
+  // The translation stopped at an empty token before the end of the text: a word that begins
+  // with a NUL, which acts as the end.
+  if (t.reader.atEmpty() && t.reader.tokenOffset() < stream.offset())
     run.findings.push_back({Severity::Warning, t.reader.tokenOffset(), std::string(kNulEnd)});
   if (error) {
     run.failed = true;
@@ -350,7 +351,7 @@ bool checkDescription(const std::string& name, const SourceOpener& open, std::st
   CheckRun run = translateWatched(name, *input);
   input.reset();
   std::map<std::uint64_t, SourcePlace> places;
-  std::unique_ptr<RawInput> again = run.located ? open() : nullptr;
+  std::unique_ptr<RawInput> again = run.located && !run.findings.empty() ? open() : nullptr;
   if (again) {
     std::vector<std::uint64_t> offsets;
     for (const Finding& finding : run.findings) offsets.push_back(finding.offset);

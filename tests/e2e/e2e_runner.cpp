@@ -3,6 +3,8 @@
 //
 // A case file is a list of lines:
 //   # a comment                  ignored
+//   program: NAME                the program to run, by name (default: PROGRAM below); the
+//                                others are given as --program NAME=PATH
 //   args: A B ...                the arguments, split at blanks; $WORK is the work directory
 //   env: NAME=VALUE              set for the run ($WORK expanded); "env: NAME" unsets it
 //   status: N                    the expected exit status
@@ -23,7 +25,8 @@
 //   --- stdout                   expected output, literal lines each with its line end
 //   --- end                      closes a section
 //
-// Usage: prn_e2e PROGRAM CASES_DIR [LAUNCHER...] [--gtest_...]. Two variables change the run:
+// Usage: prn_e2e PROGRAM CASES_DIR [--program NAME=PATH]... [LAUNCHER...] [--gtest_...]. Two
+// variables change the run:
 //   PRN_E2E_TARGET=windows       PROGRAM is a Windows program, run by the LAUNCHER (wine):
 //                                "posix-only" cases are skipped, and a case's PATH is handed
 //                                over as WINEPATH, which wine puts before the Windows PATH of its
@@ -31,7 +34,8 @@
 //   PRN_E2E_REFERENCE=PROGRAM    every case is run once more by this program, with no launcher,
 //                                in a fresh directory: its status, output and every file it
 //                                leaves must be the same bytes (a Linux build as the reference
-//                                of a Windows one)
+//                                of a Windows one); a case that names a program is held
+//                                against the program of that name beside PROGRAM
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -58,7 +62,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path programPath;
+fs::path programPath;                      // run by the cases that name no program
+std::map<std::string, fs::path> programs;  // by name: that one, and those of --program
 fs::path casesDir;
 std::vector<std::string> launcher;  // e.g. an emulator that runs the program
 bool windowsTarget = false;
@@ -66,6 +71,7 @@ std::optional<fs::path> referencePath;
 
 struct Case {
   std::string name;
+  std::string program;  // empty: the default program
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   int status = 0;
@@ -170,7 +176,9 @@ Case parseCase(const fs::path& path) {
     }
     if (line.empty() || line[0] == '#') continue;
     std::string value = afterColon(line);
-    if (line.starts_with("args:")) {
+    if (line.starts_with("program:")) {
+      c.program = value;
+    } else if (line.starts_with("args:")) {
       std::istringstream words(value);
       std::string word;
       while (words >> word) c.args.push_back(word);
@@ -327,8 +335,14 @@ TEST_P(EndToEnd, Case) {
   if (!windowsTarget && !c.windowsOnly.empty()) GTEST_SKIP() << "Windows only: " << c.windowsOnly;
   fs::path work = layOut(c);
   ASSERT_FALSE(work.empty());
+  fs::path program = programPath;
+  if (!c.program.empty()) {
+    auto named = programs.find(c.program);
+    ASSERT_NE(named, programs.end()) << "no program " << c.program << " given to prn_e2e";
+    program = named->second;
+  }
   std::vector<std::string> command = launcher;
-  command.push_back(programPath.string());
+  command.push_back(program.string());
   Result result = runProgram(command, windowsTarget, c, work);
   std::string out = result.out;
   if (!c.rawBanner) {
@@ -351,13 +365,15 @@ TEST_P(EndToEnd, Case) {
   if (referencePath && c.windowsOnly.empty()) {
     fs::path referenceWork = layOut(c);
     ASSERT_FALSE(referenceWork.empty());
-    Result reference = runProgram({referencePath->string()}, false, c, referenceWork);
+    fs::path referenceProgram =
+        c.program.empty() ? *referencePath : referencePath->parent_path() / c.program;
+    Result reference = runProgram({referenceProgram.string()}, false, c, referenceWork);
     EXPECT_EQ(withoutWork(result.out, work), withoutWork(reference.out, referenceWork))
-        << "the output differs from that of " << *referencePath;
+        << "the output differs from that of " << referenceProgram;
     EXPECT_EQ(result.status, reference.status)
-        << "the status differs from that of " << *referencePath;
+        << "the status differs from that of " << referenceProgram;
     EXPECT_EQ(snapshot(work), snapshot(referenceWork))
-        << "the files differ from those " << *referencePath << " leaves";
+        << "the files differ from those " << referenceProgram << " leaves";
     fs::remove_all(referenceWork);
   }
   fs::remove_all(work);
@@ -381,19 +397,37 @@ std::string caseName(const testing::TestParamInfo<fs::path>& info) {
 }  // namespace
 
 // The cases are found before the parameterised suite is instantiated, so main sets the paths
-// from its arguments first: prn_e2e PROGRAM CASES_DIR [LAUNCHER...].
+// from its arguments first: prn_e2e PROGRAM CASES_DIR [--program NAME=PATH]... [LAUNCHER...].
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(findCases()), caseName);
 
 int main(int argc, char** argv) {
   // Positional arguments come first, before any --gtest flag.
   if (argc < 3) {
-    std::fprintf(stderr, "usage: prn_e2e PROGRAM CASES_DIR [LAUNCHER...] [--gtest_...]\n");
+    std::fprintf(stderr,
+                 "usage: prn_e2e PROGRAM CASES_DIR [--program NAME=PATH]... [LAUNCHER...] "
+                 "[--gtest_...]\n");
     return 2;
   }
   programPath = fs::absolute(argv[1]);
+  programs[programPath.stem().string()] = programPath;
   casesDir = fs::absolute(argv[2]);
-  for (int i = 3; i < argc && std::string(argv[i]).rfind("--gtest", 0) != 0; ++i)
-    launcher.push_back(argv[i]);
+  bool inLauncher = true;
+  for (int i = 3; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--program" && i + 1 < argc) {
+      std::string named = argv[++i];
+      std::size_t eq = named.find('=');
+      if (eq == std::string::npos) {
+        std::fprintf(stderr, "prn_e2e: --program wants NAME=PATH, not %s\n", named.c_str());
+        return 2;
+      }
+      programs[named.substr(0, eq)] = fs::absolute(named.substr(eq + 1));
+    } else if (arg.starts_with("--gtest")) {
+      inLauncher = false;
+    } else if (inLauncher) {
+      launcher.push_back(arg);
+    }
+  }
   const char* target = std::getenv("PRN_E2E_TARGET");
   windowsTarget = target && std::string(target) == "windows";
   if (const char* reference = std::getenv("PRN_E2E_REFERENCE"); reference && *reference)

@@ -5,6 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+
+#include "front/observer.h"
+#include "front/run.h"
+#include "image/driver_writer.h"
+#include "test_support.h"
 
 namespace prn {
 namespace {
@@ -349,6 +355,133 @@ TEST(CheckPlaces, WithoutTheTextAgainReportsKeepTheirWordsAndLoseTheirPlaces) {
   EXPECT_FALSE(checkDescription("d.txt", open, out));
   // The case note needs the place to be sure the word begins its line, so it is left out.
   EXPECT_EQ(out, "d.txt: error: Unknown command (in init command)\n");
+}
+
+// Descriptions made of the language's words and traps, most of them broken somewhere.
+std::vector<std::string> wordSoups(std::size_t count) {
+  static const std::vector<std::string> words = {"FONT",
+                                                 "a",
+                                                 "b",
+                                                 "WIDTH",
+                                                 "12",
+                                                 "FIRST",
+                                                 "300",
+                                                 "LAST",
+                                                 "65",
+                                                 "PROPORTIONAL",
+                                                 "RECODE",
+                                                 "65=300",
+                                                 "66=a",
+                                                 "=",
+                                                 "\n",
+                                                 "\n\n",
+                                                 ";c\n",
+                                                 "\t",
+                                                 std::string(1, '\0'),
+                                                 "\x1a",
+                                                 "\r",
+                                                 "INIT",
+                                                 "ESC",
+                                                 "256",
+                                                 "esc",
+                                                 "bs",
+                                                 "%2d",
+                                                 "LOAD",
+                                                 "PRINT",
+                                                 "ON",
+                                                 "OFF",
+                                                 "GRAPHICS",
+                                                 "DENSITY",
+                                                 "MAX",
+                                                 "70000",
+                                                 "HORIZONTAL",
+                                                 "HMI",
+                                                 "UNDERLINE",
+                                                 "PASS",
+                                                 "N=1",
+                                                 "Q=65537",
+                                                 "P1",
+                                                 "V=8",
+                                                 "S=0",
+                                                 "SCAN",
+                                                 "S1",
+                                                 "ASSIGNMENT",
+                                                 "F1",
+                                                 "F9",
+                                                 "INITIAL",
+                                                 "VERTICAL",
+                                                 "MOVEMENT",
+                                                 "VMI",
+                                                 std::string(90, 'x'),
+                                                 " ",
+                                                 "init"};
+  std::mt19937 rng(20250101);
+  std::vector<std::string> soups;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string text = i % 2 ? complete() : "";
+    for (std::size_t n = rng() % 40; n > 0; --n) {
+      text += words[rng() % words.size()];
+      text += " \n "[rng() % 3];
+    }
+    soups.push_back(text);
+  }
+  return soups;
+}
+
+// The first error line prncheck gives for the translator's diagnostic.
+std::string errorLineFor(const std::string& diagnostic) {
+  const std::string prefix = "BAD DRIVER in ";
+  std::size_t end = diagnostic.find(' ', prefix.size());
+  std::string command = diagnostic.substr(prefix.size(), end - prefix.size());
+  std::string message = diagnostic.substr(diagnostic.find(": ", end) + 2);
+  for (std::size_t at; (at = message.find('\n')) != std::string::npos;)
+    message.replace(at, 1, "\\n");
+  return "error: " + message +
+         (command.empty() ? " (before any command)" : " (in " + command + " command)");
+}
+
+TEST(CheckAgreement, EveryVerdictAndMessageIsTheTranslators) {
+  for (const std::string& text : wordSoups(3000)) {
+    test::TranslationResult translated = test::translate(text);
+    std::string out;
+    bool clean = checkBytes("d.txt", text, out);
+    ASSERT_EQ(clean, translated.ok) << testing::PrintToString(text) << "\n" << out;
+    if (clean) continue;
+    std::size_t at = out.find(": error: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    std::string line = out.substr(at + 2, out.find('\n', at) - at - 2);
+    EXPECT_EQ(line, errorLineFor(translated.diagnostic)) << testing::PrintToString(text);
+    EXPECT_EQ(out.find(": error: ", at + 1), std::string::npos) << "a second error in " << out;
+  }
+}
+
+// Counts what it is told and nothing else.
+class CountingObserver final : public TranslationObserver {
+ public:
+  void onCommand(const Reader&) override { ++calls; }
+  void onNumberStored(const Reader&, int, int) override { ++calls; }
+  void onWordCut(const Reader&, std::uint64_t) override { ++calls; }
+  void onLoadWithoutName(const Reader&) override { ++calls; }
+  int calls = 0;
+};
+
+TEST(CheckAgreement, AWatchedTranslationWritesTheSameDriver) {
+  int watched = 0;
+  for (const std::string& text : wordSoups(3000)) {
+    test::TranslationResult plain = test::translate(text);
+    if (!plain.ok) continue;
+    MemoryInput input(text);
+    DosTextStream stream(input);
+    Translation t(stream, "");
+    CountingObserver observer;
+    t.reader.observer = &observer;
+    initDriverImage(t.image);
+    translateDescription(t);
+    EXPECT_EQ(writeDriver(t.image, t.reader.commandName), plain.bytes)
+        << testing::PrintToString(text);
+    watched += observer.calls > 0;
+  }
+  EXPECT_GT(watched, 100);
 }
 
 class PrncheckRun : public testing::Test {

@@ -1,5 +1,7 @@
 #include "front/check.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 
 #include "device/blocks.h"
@@ -23,7 +25,7 @@ namespace {
 enum class Severity { Error, Warning, Note };
 
 // What must hold at a finding's place for it to be reported; known only once the place is.
-enum class Condition { None, AfterBlankOrComment, FirstWordOfLine };
+enum class Condition { None, AfterBlankOrComment, FirstWordOfLine, NulBeforeMore };
 
 struct Finding {
   Severity severity;
@@ -125,11 +127,22 @@ class Watcher final : public TranslationObserver {
   }
 };
 
+struct BlockOwner {
+  std::string_view command;
+  bool (*owns)(std::string_view word);
+};
+
+// The block commands whose keywords live with their handlers; GRAPHICS to UNDERLINE share one.
+constexpr BlockOwner blockOwners[] = {
+    {"PRINT", isPrintKeyword},
+    {"FONT", isFontKeyword},
+    {"ASSIGNMENT", isSlotKeyword},
+};
+
 // Whether `word` begins a line of the block that `command` opens.
 bool ownsKeyword(std::string_view command, std::string_view word) {
-  if (command == "PRINT") return isPrintKeyword(word);
-  if (command == "FONT") return isFontKeyword(word);
-  if (command == "ASSIGNMENT") return isSlotKeyword(word);
+  for (const BlockOwner& owner : blockOwners)
+    if (owner.command == command) return owner.owns(word);
   return isBlockKeyword(command, word);
 }
 
@@ -186,14 +199,13 @@ class NoteFinder {
 
   void noteCase() {
     std::string_view word = reader_.token();
+    std::string upper = upperCase(word);
+    if (upper == word) return;
     if (message_.starts_with("Bad ASCII code mnemonics")) {
-      std::string upper = upperCase(word);
-      if (upper != word && lookUpMnemonic(upper) >= 0)
+      if (lookUpMnemonic(upper) >= 0)
         add(errorOffset_, formatMessage(kMnemonicCase, {trimPadding(word), trimPadding(upper)}));
       return;
     }
-    std::string upper = upperCase(word);
-    if (upper == word) return;
     if (findCommand(upper)) {
       add(errorOffset_, formatMessage(kCommandCase, {word, upper}), Condition::FirstWordOfLine);
       return;
@@ -258,12 +270,15 @@ void appendCaret(std::string& out, const SourcePlace& place) {
   out += "^\n";
 }
 
+// Whether the place shows what the finding needs to be true.
 bool holds(Condition condition, const SourcePlace& place) {
   switch (condition) {
     case Condition::AfterBlankOrComment:
       return place.afterBlankOrComment;
     case Condition::FirstWordOfLine:
       return place.text.find_first_not_of(' ') + 1 == place.column;
+    case Condition::NulBeforeMore:
+      return place.atNul && place.contentAfter;
     case Condition::None:
       break;
   }
@@ -323,7 +338,8 @@ CheckRun translateWatched(const std::string& name, RawInput& input) {
   // The translation stopped at an empty token before the end of the text: a word that begins
   // with a NUL, which acts as the end.
   if (t.reader.atEmpty() && t.reader.tokenOffset() < stream.offset())
-    run.findings.push_back({Severity::Warning, t.reader.tokenOffset(), std::string(kNulEnd)});
+    run.findings.push_back({Severity::Warning, t.reader.tokenOffset(), std::string(kNulEnd),
+                            Condition::NulBeforeMore});
   if (error) {
     run.failed = true;
     run.findings.push_back(std::move(*error));
@@ -331,13 +347,6 @@ CheckRun translateWatched(const std::string& name, RawInput& input) {
   }
   run.located = !stream.failed();
   return run;
-}
-
-// Whether the place confirms the finding; the NUL warning holds only at a NUL with more than
-// padding after it.
-bool confirmed(const Finding& finding, const SourcePlace& place) {
-  if (finding.message == kNulEnd) return place.atNul && place.contentAfter;
-  return holds(finding.condition, place);
 }
 
 }  // namespace
@@ -361,8 +370,7 @@ bool checkDescription(const std::string& name, const SourceOpener& open, std::st
     auto place = places.find(finding.offset);
     bool known = place != places.end();
     // Without the text nothing can be confirmed, so only the findings that need nothing stay.
-    if (known ? !confirmed(finding, place->second)
-              : finding.condition != Condition::None || finding.message == kNulEnd)
+    if (known ? !holds(finding.condition, place->second) : finding.condition != Condition::None)
       continue;
     appendFinding(out, name, finding, known ? &place->second : nullptr);
   }

@@ -106,6 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "\n"
                   "^\n",
                   false},
+        CheckCase{"a line that spans blocks of the input, after a longer one",
+                  "; " + std::string(70000, 'c') + "\nLOAD x" + std::string(70000, ' ') + " y\n",
+                  "d.txt:2:70008: error: Unknown command (in y command)\nLOAD x" +
+                      std::string(70000, ' ') + " y\n" + std::string(70007, ' ') + "^\n",
+                  false},
         CheckCase{"comments and a blank line: the end is on the last line", "; c\n\n",
                   "d.txt:2:1: error: No any font definition (before any command)\n"
                   "\n"

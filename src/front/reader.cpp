@@ -101,23 +101,26 @@ void Reader::readToken() {
         // Copy what fits, then pass over the rest of the run; a NUL cuts the text short.
         const char* copyEnd =
             p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kMaxToken - length);
-        bool nul = lastChar_ == 0;
+        // A NUL, a cut word and a word that runs past the buffer are rare: finishWord sees to them.
+        bool rare = lastChar_ == 0;
         for (; p != copyEnd && !isSeparator(*p); ++p) {
-          nul |= *p == '\0';
+          rare |= *p == '\0';
           token_[length++] = *p;
         }
-        while (p != end && !isSeparator(*p)) ++p;
+        if (p != end && !isSeparator(*p)) [[unlikely]] {
+          rare = true;  // cut at the token's room
+          do ++p;
+          while (p != end && !isSeparator(*p));
+        }
         if (p != end) {
           lastChar_ = static_cast<unsigned char>(*p);
           stream_.consume(p + 1);
         } else {
           stream_.consume(end);
           length = readWordRest(length);
-          nul = true;  // the rare case: let the search below decide
+          rare = true;
         }
-        if (length == kMaxToken && observer) [[unlikely]]
-          reportCutWord();
-        if (nul) length = textLength(length);
+        if (rare) length = finishWord(length);
       }
     } else {
       tokenOffset_ = stream_.offset();  // the blanks ran to the end of the input
@@ -161,6 +164,13 @@ bool Reader::skipToLineEnd() {
   lastChar_ = DosTextStream::kEnd;
   markInputEnd();
   return false;
+}
+
+// The rare ends of a word, out of line so that the token loop stays lean: a word that filled
+// the token may have been cut, and the text of one that holds a NUL ends there.
+[[gnu::noinline]] std::size_t Reader::finishWord(std::size_t length) {
+  if (length == kMaxToken && observer) reportCutWord();
+  return textLength(length);
 }
 
 // A word that filled the token: it was cut if its separator (or the input's end) lies further.

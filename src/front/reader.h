@@ -46,8 +46,6 @@ class Reader {
   void startAtLineEnd();
 
   std::string commandName;
-  // Told of what the translation accepts silently; null when nobody watches (prncomp).
-  TranslationObserver* observer = nullptr;
 
   const std::string& sourceName() const { return sourceName_; }
   // Position in the filtered input of the current token's first character; for the empty
@@ -64,6 +62,7 @@ class Reader {
   void markInputEnd();
   void skipBlanks();
   std::size_t readWordRest(std::size_t length);
+  std::size_t finishWord(std::size_t length);
   void reportCutWord();
   bool skipToLineEnd();
   std::size_t textLength(std::size_t length) const;
@@ -75,6 +74,11 @@ class Reader {
   int lastChar_ = ' ';
   bool inputEnded_ = false;
   std::uint64_t tokenOffset_ = 0;
+
+ public:
+  // Told of what the translation accepts silently; null when nobody watches (prncomp). Last,
+  // so that the fields the token loop uses keep their places.
+  TranslationObserver* observer = nullptr;
 };
 
 // Ends the translation: "BAD DRIVER in <command> command" and the message, no line end.

@@ -52,10 +52,8 @@ std::size_t appendParameterGroup(char* bytes, std::size_t count, std::string_vie
   return count;
 }
 
-}  // namespace
-
 // Only the first three characters take part: ESCAPE is ESC, NULL is NUL.
-int lookUpMnemonic(std::string_view name) {
+inline int findMnemonic(std::string_view name) {
   if (name.size() < 3) return -1;
   const std::uint32_t key = mnemonicKey(name);
   for (std::size_t slot = hashSlot(key); kMnemonicHash[slot].key != 0;
@@ -64,13 +62,19 @@ int lookUpMnemonic(std::string_view name) {
   return -1;
 }
 
+}  // namespace
+
+int lookUpMnemonic(std::string_view name) {
+  return findMnemonic(name);
+}
+
 std::int16_t parseCharCode(Reader& reader, bool reportErrors) {
   std::string_view token = reader.token();
   if (token.empty()) return -1;
   if (token.size() == 1) return static_cast<unsigned char>(token[0]);
   if (startsWithDigit(token)) return parseDigits(token);
   if (token.size() == 2) reader.appendToToken(' ');
-  int code = lookUpMnemonic(reader.token());
+  int code = findMnemonic(reader.token());
   if (code >= 0) return static_cast<std::int16_t>(code);
   if (reportErrors) abortTranslation(reader, ": Bad ASCII code mnemonics '%s'", {reader.token()});
   return -1;

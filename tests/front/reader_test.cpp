@@ -26,7 +26,9 @@ struct TokenCase {
   std::vector<std::string> tokens;
 };
 
-void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TokenCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ReaderTokens : public testing::TestWithParam<TokenCase> {};
 

@@ -9,6 +9,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -16,26 +17,34 @@ RUNS = 7
 
 
 def timed(argv):
-    """Wall time and peak resident memory (KiB) of one run, output discarded."""
+    """Wall time of one run, output discarded."""
     start = time.perf_counter()
     with open(os.devnull, "wb") as devnull:
-        child = subprocess.Popen(argv, stdout=devnull, stderr=devnull)
-        _, status, usage = os.wait4(child.pid, 0)
+        status = subprocess.run(argv, stdout=devnull, stderr=devnull).returncode
     elapsed = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
+    if status != 0:
         sys.exit(f"failed: {' '.join(argv)}")
-    return elapsed, usage.ru_maxrss
+    return elapsed
+
+
+def peak_memory(argv):
+    """Peak resident memory (KiB) of one run. Measured by GNU time, whose own small process
+    forks the program: a child forked from this Python would count Python's pages too."""
+    with tempfile.NamedTemporaryFile("r") as report, open(os.devnull, "wb") as devnull:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + argv,
+                       stdout=devnull, stderr=devnull, check=True)
+        return int(report.read().split()[-1])
 
 
 def compare(label, ours, yardstick):
-    ratios, peak, our_times = [], 0, []
+    ratios, our_times = [], []
     timed(ours)  # warm the page cache
     for _ in range(RUNS):
-        mine, rss = timed(ours)
-        theirs, _ = timed(yardstick)
+        mine = timed(ours)
+        theirs = timed(yardstick)
         ratios.append(mine / theirs)
         our_times.append(mine)
-        peak = max(peak, rss)
+    peak = peak_memory(ours)
     print(f"{label:<44} ratio {statistics.median(ratios):5.2f}   "
           f"prncomp {statistics.median(our_times) * 1000:8.1f} ms   peak {peak / 1024:6.1f} MiB")
     return statistics.median(ratios), peak

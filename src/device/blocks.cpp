@@ -1,9 +1,11 @@
 #include "device/blocks.h"
 
 #include <span>
+#include <utility>
 #include <variant>
 
 #include "front/decimal.h"
+#include "front/observer.h"
 #include "front/sequences.h"
 
 namespace prn {
@@ -104,11 +106,14 @@ bool isMissing(const DriverHeader& header, const BlockField& field) {
                     field);
 }
 
-// A number keyword's line: the value must begin with a digit; the rest of the line is ignored.
-std::int16_t readBlockNumber(Reader& reader, std::string_view badValue) {
+// A number keyword's line: the value must begin with a digit and is kept in the field's width;
+// the rest of the line is ignored.
+template <typename Number>
+Number readBlockNumber(Reader& reader, std::string_view badValue) {
   reader.readToken();
   if (!startsWithDigit(reader.token())) abortTranslation(reader, badValue);
-  std::int16_t value = parseDecimal(reader.token());
+  Number value = static_cast<Number>(parseDecimal(reader.token()));
+  observeNumberStored(reader, value, 8 * sizeof(Number));
   reader.skipLine();
   return value;
 }
@@ -116,10 +121,11 @@ std::int16_t readBlockNumber(Reader& reader, std::string_view badValue) {
 // Reads one keyword line into its field; the first token of the next line is then current.
 void readKeywordLine(Reader& reader, DriverHeader& header, const BlockKeyword& keyword) {
   std::visit(Overloaded{[&](SequenceField f) { header.*f = readSequence(reader); },
-                        [&](WideField f) { header.*f = readBlockNumber(reader, keyword.badValue); },
+                        [&](WideField f) {
+                          header.*f = readBlockNumber<std::int16_t>(reader, keyword.badValue);
+                        },
                         [&](ByteField f) {
-                          header.*f =
-                              static_cast<std::uint8_t>(readBlockNumber(reader, keyword.badValue));
+                          header.*f = readBlockNumber<std::uint8_t>(reader, keyword.badValue);
                         }},
              keyword.field);
 }
@@ -143,7 +149,21 @@ void readBlock(Translation& t, const BlockCommand& command) {
     if (isMissing(header, check.field)) abortTranslation(reader, check.missing);
 }
 
+// The block commands by their words, for looking up what a block owns.
+constexpr std::pair<std::string_view, const BlockCommand*> blockCommands[] = {
+    {"GRAPHICS", &graphicsCommand},
+    {"HORIZONTAL", &horizontalCommand},
+    {"VERTICAL", &verticalCommand},
+    {"UNDERLINE", &underlineCommand},
+};
+
 }  // namespace
+
+bool isBlockKeyword(std::string_view command, std::string_view word) {
+  for (const auto& [name, block] : blockCommands)
+    if (name == command) return findKeyword(*block, word) != nullptr;
+  return false;
+}
 
 void cmdGraphics(Translation& t) {
   readBlock(t, graphicsCommand);

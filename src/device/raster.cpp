@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "front/decimal.h"
+#include "front/observer.h"
 
 namespace prn {
 namespace {
@@ -124,6 +125,8 @@ Parameter parseParameter(Reader& reader, LetterList& letters, std::string_view o
     abortTranslation(reader, ": Parameter value too large '%c'=%d", {letterArg(p.letter), p.value});
   if (p.value < 0 && ownSignCheck.find(p.letter) == std::string_view::npos)
     abortTranslation(reader, ": Parameter value too small '%c'=%d", {letterArg(p.letter), p.value});
+  // Every field takes the low byte, which the bounds above make the value itself.
+  observeNumberStored(reader, lowByte(p.value), 8);
   reader.readToken();
   return p;
 }

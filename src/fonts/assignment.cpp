@@ -26,6 +26,10 @@ void readSlotLine(Translation& t, AssignmentRecord& record, int slot, const std:
 
 }  // namespace
 
+bool isSlotKeyword(std::string_view word) {
+  return slotNumber(word) >= 0;
+}
+
 void cmdAssignment(Translation& t) {
   Reader& reader = t.reader;
   DriverImage& image = t.image;

@@ -13,4 +13,7 @@ inline constexpr std::size_t MAX_ASSIGNMENT_NAME = 20;
 // that is INITIAL when the command is read.
 void cmdAssignment(Translation& t);
 
+// True when `word` is a slot keyword, F0 to F7.
+bool isSlotKeyword(std::string_view word);
+
 }  // namespace prn

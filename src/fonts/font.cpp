@@ -4,6 +4,7 @@
 #include "fonts/font_tables.h"
 #include "front/decimal.h"
 #include "front/global_commands.h"
+#include "front/observer.h"
 #include "front/sequences.h"
 
 namespace prn {
@@ -31,6 +32,7 @@ void readOff(FontDefinition& d) {
 
 void readLoad(FontDefinition& d) {
   d.reader().readToken();
+  observeLoadName(d.reader());
   d.font.loadName = takeStorage(d.reader(), kNoMemoryForFont, {d.font.name},
                                 [&] { return std::string(d.reader().token()); });
   d.reader().skipLine();
@@ -39,7 +41,9 @@ void readLoad(FontDefinition& d) {
 // The value of the token after the keyword, modulo 256; the rest of the line is ignored.
 std::uint8_t readByteValue(FontDefinition& d) {
   d.reader().readToken();
-  return static_cast<std::uint8_t>(parseDecimal(d.reader().token()) & 0xFF);
+  std::uint8_t value = static_cast<std::uint8_t>(parseDecimal(d.reader().token()) & 0xFF);
+  observeNumberStored(d.reader(), value, 8);
+  return value;
 }
 
 void readNumber(FontDefinition& d, std::uint8_t& field) {
@@ -119,6 +123,10 @@ void readSubLines(FontDefinition& d) {
 }
 
 }  // namespace
+
+bool isFontKeyword(std::string_view word) {
+  return findSubLine(word) != nullptr;
+}
 
 void cmdFont(Translation& t) {
   DriverImage& image = t.image;

@@ -11,4 +11,7 @@ inline constexpr std::size_t MAX_FONTS = 50;
 // error, so a font being defined is never found by name among the finished ones.
 void cmdFont(Translation& t);
 
+// True when `word` is one of the keywords of a font's sub-lines.
+bool isFontKeyword(std::string_view word);
+
 }  // namespace prn

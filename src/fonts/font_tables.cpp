@@ -6,6 +6,7 @@
 #include "fonts/font_storage.h"
 #include "front/decimal.h"
 #include "front/global_commands.h"
+#include "front/observer.h"
 #include "front/sequences.h"
 
 namespace prn {
@@ -90,10 +91,13 @@ class RecodeTableReader {
       stop(": Bad new code for '%d' code in font '%s'", {code, font_.name});
     int newCode = parseDecimal(reader_.token());
     font_.recode->code[index] = lowByte(newCode);
-    if (target == fontNumber_)
+    if (target == fontNumber_) {
+      // Only here can the stored code differ from the one written: another font bounds it.
+      observeNumberStored(reader_, lowByte(newCode), 8);
       carryWidth(code, newCode);
-    else
+    } else {
       checkOtherFont(code, newCode, image_.fontTable[static_cast<std::size_t>(target)]);
+    }
   }
 
   // A finished font, or the font being defined itself.
@@ -163,8 +167,9 @@ void readProportionalTable(Reader& reader, FontRecord& font) {
     if (!reader.tokenIs("="))
       abortTranslation(reader, ": No '=' in PROPORTIONAL table in font '%s'", {font.name});
     reader.readToken();
-    (*font.widths)[static_cast<std::size_t>(*code - font.first)] =
-        lowByte(parseDecimal(reader.token()));
+    std::uint8_t width = lowByte(parseDecimal(reader.token()));
+    observeNumberStored(reader, width, 8);
+    (*font.widths)[static_cast<std::size_t>(*code - font.first)] = width;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "front/global_commands.h"
 
+#include "front/observer.h"
 #include "front/sequences.h"
 
 namespace prn {
@@ -12,9 +13,14 @@ void cmdInit(Translation& t) {
 void cmdLoad(Translation& t) {
   if (t.image.loadCount() == MAX_LOAD_COMMANDS) abortTranslation(t.reader, ": Too many LOAD's");
   t.reader.readToken();
+  observeLoadName(t.reader);
   t.image.loadTable.emplace_back(t.reader.token());
   // The token after the name, normally the line's end, is left to the dispatcher.
   t.reader.readToken();
+}
+
+bool isPrintKeyword(std::string_view word) {
+  return word == "ON" || word == "OFF";
 }
 
 void cmdPrint(Translation& t) {

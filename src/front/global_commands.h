@@ -11,6 +11,8 @@ inline constexpr std::size_t MAX_LOAD_COMMANDS = 19;
 void cmdInit(Translation& t);
 void cmdLoad(Translation& t);
 void cmdPrint(Translation& t);
+// True when `word` begins a line of the PRINT block.
+bool isPrintKeyword(std::string_view word);
 void cmdInitial(Translation& t);
 
 // The number of the finished font named exactly `name`, or -1.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "front/observer.h"
+
 namespace prn {
 
 void Reader::startAtLineEnd() {
@@ -25,6 +27,12 @@ constexpr bool isSeparator(char c) {
 
 }  // namespace
 
+// The length of the token's text, which ends at its first NUL.
+std::size_t Reader::textLength(std::size_t length) const {
+  const void* nul = std::memchr(token_, 0, length);
+  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - token_) : length;
+}
+
 // lastChar_ is a blank: reads on to the first other character.
 void Reader::skipBlanks() {
   while (stream_.fill()) {
@@ -46,13 +54,13 @@ void Reader::skipBlanks() {
 // characters, drops the others, and stops at the separator, which becomes lastChar_.
 std::size_t Reader::readWordRest(std::size_t length) {
   while (stream_.fill()) {
-    const char* start = stream_.cursor();
+    const char* p = stream_.cursor();
     const char* end = stream_.limit();
-    const char* p = start;
+    for (; p != end && length < kMaxToken; ++p) {
+      if (isSeparator(*p)) break;
+      token_[length++] = *p;
+    }
     while (p != end && !isSeparator(*p)) ++p;
-    std::size_t kept = std::min(static_cast<std::size_t>(p - start), kMaxToken - length);
-    std::memcpy(token_ + length, start, kept);
-    length += kept;
     if (p != end) {
       lastChar_ = static_cast<unsigned char>(*p);
       stream_.consume(p + 1);
@@ -67,18 +75,60 @@ std::size_t Reader::readWordRest(std::size_t length) {
 
 void Reader::readToken() {
   std::size_t length = 0;
-  if (!inputEnded_ && lastChar_ == ' ') skipBlanks();
   if (!inputEnded_) {
-    tokenOffset_ = stream_.offset() - 1;
-    token_[length++] = static_cast<char>(lastChar_);
-    // A line feed and an "=" are tokens of one character; anything else starts a word.
-    if (lastChar_ == '\n' || lastChar_ == '=')
-      lastChar_ = nextChar();
-    else
-      length = readWordRest(length);
+    // The common case stays within the buffer: blanks, the word and its separator.
+    const char* p = stream_.cursor();
+    const char* end = stream_.limit();
+    if (lastChar_ == ' ') {
+      while (p != end && *p == ' ') ++p;
+      if (p != end) {
+        lastChar_ = static_cast<unsigned char>(*p++);
+      } else {
+        stream_.consume(end);
+        skipBlanks();
+        p = stream_.cursor();
+        end = stream_.limit();
+      }
+    }
+    if (!inputEnded_) {
+      tokenOffset_ = stream_.offsetAt(p) - 1;
+      token_[length++] = static_cast<char>(lastChar_);
+      // A line feed and an "=" are tokens of one character; anything else starts a word.
+      if (lastChar_ == '\n' || lastChar_ == '=') {
+        stream_.consume(p);
+        lastChar_ = nextChar();
+      } else {
+        // Copy what fits, then pass over the rest of the run; a NUL cuts the text short.
+        const char* copyEnd =
+            p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kMaxToken - length);
+        // A NUL, a cut word and a word that runs past the buffer are rare: finishWord sees to them.
+        bool rare = lastChar_ == 0;
+        for (; p != copyEnd && !isSeparator(*p); ++p) {
+          rare |= *p == '\0';
+          token_[length++] = *p;
+        }
+        if (p != end && !isSeparator(*p)) [[unlikely]] {
+          rare = true;  // cut at the token's room
+          do ++p;
+          while (p != end && !isSeparator(*p));
+        }
+        if (p != end) {
+          lastChar_ = static_cast<unsigned char>(*p);
+          stream_.consume(p + 1);
+        } else {
+          stream_.consume(end);
+          length = readWordRest(length);
+          rare = true;
+        }
+        if (rare) length = finishWord(length);
+      }
+    } else {
+      tokenOffset_ = stream_.offset();  // the blanks ran to the end of the input
+    }
+  } else {
+    tokenOffset_ = stream_.offset();
   }
-  const void* nul = std::memchr(token_, 0, length);
-  tokenLength_ = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - token_) : length;
+  tokenLength_ = length;
 }
 
 // Skips what is left of the current line without making tokens of it, up to the point where
@@ -114,6 +164,19 @@ bool Reader::skipToLineEnd() {
   lastChar_ = DosTextStream::kEnd;
   markInputEnd();
   return false;
+}
+
+// The rare ends of a word, out of line so that the token loop stays lean: a word that filled
+// the token may have been cut, and the text of one that holds a NUL ends there.
+[[gnu::noinline]] std::size_t Reader::finishWord(std::size_t length) {
+  if (length == kMaxToken && observer) reportCutWord();
+  return textLength(length);
+}
+
+// A word that filled the token: it was cut if its separator (or the input's end) lies further.
+void Reader::reportCutWord() {
+  std::uint64_t end = inputEnded_ ? stream_.offset() : stream_.offset() - 1;
+  if (end - tokenOffset_ > kMaxToken) observer->onWordCut(*this, end - tokenOffset_);
 }
 
 void Reader::skipLine() {

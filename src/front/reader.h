@@ -13,6 +13,8 @@
 
 namespace prn {
 
+class TranslationObserver;
+
 // Token kinds: a word (1 to 79 characters without blank, "=" or line feed), the equals token
 // "=", the end-of-line token "\n", and the empty token at the end of the input. A token's text
 // ends at its first NUL, so a word that begins with NUL reads as the empty token.
@@ -46,7 +48,8 @@ class Reader {
   std::string commandName;
 
   const std::string& sourceName() const { return sourceName_; }
-  // Position in the filtered input of the current token's first character.
+  // Position in the filtered input of the current token's first character; for the empty
+  // token of the input's end, the length of the filtered input.
   std::uint64_t tokenOffset() const { return tokenOffset_; }
 
  private:
@@ -59,7 +62,10 @@ class Reader {
   void markInputEnd();
   void skipBlanks();
   std::size_t readWordRest(std::size_t length);
+  std::size_t finishWord(std::size_t length);
+  void reportCutWord();
   bool skipToLineEnd();
+  std::size_t textLength(std::size_t length) const;
 
   DosTextStream& stream_;
   std::string sourceName_;
@@ -68,6 +74,11 @@ class Reader {
   int lastChar_ = ' ';
   bool inputEnded_ = false;
   std::uint64_t tokenOffset_ = 0;
+
+ public:
+  // Told of what the translation accepts silently; null when nobody watches (prncomp). Last,
+  // so that the fields the token loop uses keep their places.
+  TranslationObserver* observer = nullptr;
 };
 
 // Ends the translation: "BAD DRIVER in <command> command" and the message, no line end.

@@ -8,6 +8,7 @@
 #include "fonts/assignment.h"
 #include "fonts/font.h"
 #include "front/global_commands.h"
+#include "front/observer.h"
 #include "image/driver_loader.h"
 #include "image/driver_writer.h"
 #include "image/listing.h"
@@ -81,20 +82,31 @@ CommandHandler findCommand(std::string_view word) {
   return nullptr;
 }
 
+namespace {
+
+// One command line, out of the loop below so that the loop over blank and comment lines stays
+// as lean as it can be.
+[[gnu::noinline]] void dispatchCommand(Translation& t) {
+  Reader& reader = t.reader;
+  reader.commandName = reader.token();
+  CommandHandler handler = findCommand(reader.commandName);
+  if (!handler) abortTranslation(reader, ": Unknown command");
+  if (reader.observer) reader.observer->onCommand(reader);
+  handler(t);
+}
+
+}  // namespace
+
 void readCommands(Translation& t) {
   Reader& reader = t.reader;
   reader.startAtLineEnd();
   while (!reader.atEmpty()) {
-    if (reader.token()[0] == ';') {
+    if (reader.token()[0] == ';')
       reader.skipLine();
-    } else if (reader.atEndOfLine()) {
+    else if (reader.atEndOfLine())
       reader.readToken();
-    } else {
-      reader.commandName = reader.token();
-      CommandHandler handler = findCommand(reader.commandName);
-      if (!handler) abortTranslation(reader, ": Unknown command");
-      handler(t);
-    }
+    else
+      dispatchCommand(t);
   }
 }
 

@@ -19,6 +19,9 @@ inline constexpr int kMnemonicCount = 33;
 // The first byte of a three-byte parameter group.
 inline constexpr std::uint8_t kParameterGroup = 255;
 
+// The code of the mnemonic that the first three characters of `name` spell, or -1.
+int lookUpMnemonic(std::string_view name);
+
 // The current token as a character code: one character is its own code, a digit-led token its
 // decimal value, anything else a mnemonic. A two-character token gets a blank appended first.
 // -1 when the token is no code and `reportErrors` is false.

@@ -14,6 +14,8 @@ struct Translation {
   Translation(DosTextStream& stream, std::string sourceName)
       : reader(stream, std::move(sourceName)) {}
 
+  // Every handler reaches the reader, so it also carries the optional observer of what the
+  // translation accepts silently (reader.observer; prncheck sets one, prncomp none).
   Reader reader;
   DriverImage image;
   // The SCAN line's and the PASS line's letters are given once per run: a second SCAN after

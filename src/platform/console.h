@@ -7,5 +7,7 @@ namespace prn {
 
 // Writes all of `bytes` to standard output; false when the write fails.
 bool writeStandardOutput(std::string_view bytes);
+// The same for standard error.
+bool writeStandardError(std::string_view bytes);
 
 }  // namespace prn

@@ -57,7 +57,11 @@ class DosTextStream {
   // True when the input ended because a read failed.
   bool failed() const { return failed_; }
   // Characters delivered so far, counted after the filtering.
-  std::uint64_t offset() const { return delivered_ + static_cast<std::uint64_t>(next_ - buffer_); }
+  std::uint64_t offset() const { return offsetAt(next_); }
+  // The offset of a point in [cursor(), limit()].
+  std::uint64_t offsetAt(const char* point) const {
+    return delivered_ + static_cast<std::uint64_t>(point - buffer_);
+  }
 
  private:
   bool refill();

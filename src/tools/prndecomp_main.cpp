@@ -1,5 +1,4 @@
 // prndecomp: writes a driver file back as a driver description.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,6 @@ int main(int argc, char** argv) {
     err += "prndecomp: cannot write standard output\n";
     status = 1;
   }
-  std::fwrite(err.data(), 1, err.size(), stderr);
+  prn::writeStandardError(err);
   return status;
 }

@@ -3,18 +3,21 @@
 //
 // A case file is a list of lines:
 //   # a comment                  ignored
-//   program: NAME                the program to run, one of those given with --program
-//                                (default: the first program, prncomp)
+//   program: NAME                the program to run, by name (default: PROGRAM below); the
+//                                others are given as --program NAME=PATH
 //   args: A B ...                the arguments, split at blanks; $WORK is the work directory
 //   env: NAME=VALUE              set for the run ($WORK expanded); "env: NAME" unsets it
 //   status: N                    the expected exit status
 //   stdout: TEXT                 expected output, one piece, with \n \r \t \\ \xHH escapes
-//   stderr: TEXT                 expected error output, with the same escapes (compared only
-//                                when a case gives it)
-//   banner: raw                  the output is compared whole (default for the first program:
-//                                the banner is checked against tests/cases/banner.hex and
-//                                stripped first; other programs print no banner)
+//   stderr: TEXT                 expected error output, with the same escapes; compared only
+//                                when a case gives it
+//   banner: raw                  the output is compared whole (default: the banner is checked
+//                                against tests/cases/banner.hex and stripped first)
 //   absent: NAME                 the file must not exist after the run
+//   read-only: NAME              the laid-out file NAME is made read-only (mode 0444)
+//   posix-only: REASON           the case needs a POSIX host: skipped, with REASON, when the
+//                                program under test is a Windows one
+//   windows-only: REASON         the same the other way round
 //   --- text NAME                a file laid out before the run: the lines up to the next
 //                                "---" line, each with its line end
 //   --- bytes NAME               the same, written as hex bytes (# comments allowed)
@@ -24,8 +27,17 @@
 //   --- stdout                   expected output, literal lines each with its line end
 //   --- end                      closes a section
 //
-// Usage: prn_e2e PROGRAM CASES_DIR [--program=NAME=PATH]... [LAUNCHER...] [--gtest_...]; a case
-// whose program was not given is skipped.
+// Usage: prn_e2e PROGRAM CASES_DIR [--program NAME=PATH]... [LAUNCHER...] [--gtest_...]. Two
+// variables change the run:
+//   PRN_E2E_TARGET=windows       PROGRAM is a Windows program, run by the LAUNCHER (wine):
+//                                "posix-only" cases are skipped, and a case's PATH is handed
+//                                over as WINEPATH, which wine puts before the Windows PATH of its
+//                                prefix (so "env: PATH" cannot empty the program's PATH there)
+//   PRN_E2E_REFERENCE=PROGRAM    every case is run once more by this program, with no launcher,
+//                                in a fresh directory: its status, output and every file it
+//                                leaves must be the same bytes (a Linux build as the reference
+//                                of a Windows one); a case that names a program is held
+//                                against the program of that name beside PROGRAM
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -52,14 +64,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path programPath;
-std::map<std::string, fs::path> namedPrograms;  // from --program=NAME=PATH
+fs::path programPath;                      // run by the cases that name no program
+std::map<std::string, fs::path> programs;  // by name: that one, and those of --program
 fs::path casesDir;
 std::vector<std::string> launcher;  // e.g. an emulator that runs the program
+bool windowsTarget = false;
+std::optional<fs::path> referencePath;
 
 struct Case {
   std::string name;
-  std::string program;  // empty: the first program
+  std::string program;  // empty: the default program
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   int status = 0;
@@ -69,6 +83,9 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::pair<std::string, std::string>> expected;
   std::vector<std::string> absent;
+  std::vector<std::string> readOnly;
+  std::string posixOnly;    // why the case cannot run on Windows; empty when it can
+  std::string windowsOnly;  // why it can run nowhere else
 };
 
 std::string readFile(const fs::path& path) {
@@ -164,8 +181,6 @@ Case parseCase(const fs::path& path) {
     std::string value = afterColon(line);
     if (line.starts_with("program:")) {
       c.program = value;
-    } else if (line.starts_with("stderr:")) {
-      c.stderrText = c.stderrText.value_or("") + unescape(value);
     } else if (line.starts_with("args:")) {
       std::istringstream words(value);
       std::string word;
@@ -180,10 +195,18 @@ Case parseCase(const fs::path& path) {
       c.status = std::stoi(value);
     } else if (line.starts_with("stdout:")) {
       c.stdoutText += unescape(value);
+    } else if (line.starts_with("stderr:")) {
+      c.stderrText = c.stderrText.value_or("") + unescape(value);
     } else if (line.starts_with("banner:")) {
       c.rawBanner = value == "raw";
     } else if (line.starts_with("absent:")) {
       c.absent.push_back(value);
+    } else if (line.starts_with("read-only:")) {
+      c.readOnly.push_back(value);
+    } else if (line.starts_with("posix-only:")) {
+      c.posixOnly = value.empty() ? "no reason given" : value;
+    } else if (line.starts_with("windows-only:")) {
+      c.windowsOnly = value.empty() ? "no reason given" : value;
     } else {
       ADD_FAILURE() << path << ": unknown line: " << line;
     }
@@ -202,9 +225,16 @@ struct Result {
   std::string out, err;
 };
 
-Result runProgram(const Case& c, const fs::path& program, const fs::path& work) {
-  std::vector<std::string> argv = launcher;
-  argv.push_back(program.string());
+// The name under which a case's variable reaches the program: wine takes no PATH from its
+// caller, only WINEPATH, which it puts in front of its own.
+std::string hostVariable(const std::string& name, bool windows) {
+  return windows && name == "PATH" ? "WINEPATH" : name;
+}
+
+// Runs `command` (the launcher words, then the program) with the case's arguments and
+// variables in `work`, and collects its standard output, error output and exit status.
+Result runProgram(std::vector<std::string> argv, bool windows, const Case& c,
+                  const fs::path& work) {
   for (const std::string& arg : c.args) argv.push_back(expandWork(arg, work.string()));
   std::vector<char*> argp;
   for (std::string& arg : argv) argp.push_back(arg.data());
@@ -218,9 +248,9 @@ Result runProgram(const Case& c, const fs::path& program, const fs::path& work) 
   }
   for (const auto& [name, value] : c.env) {
     if (value)
-      envMap[name] = expandWork(*value, work.string());
+      envMap[hostVariable(name, windows)] = expandWork(*value, work.string());
     else
-      envMap.erase(name);
+      envMap.erase(hostVariable(name, windows));
   }
   std::vector<std::string> envStrings;
   for (const auto& [name, value] : envMap) envStrings.push_back(name + "=" + value);
@@ -269,29 +299,67 @@ std::string hexDump(const std::string& bytes) {
   return out;
 }
 
-class EndToEnd : public testing::TestWithParam<fs::path> {};
-
-TEST_P(EndToEnd, Case) {
-  Case c = parseCase(GetParam());
-  fs::path program = programPath;
-  if (!c.program.empty()) {
-    auto named = namedPrograms.find(c.program);
-    if (named == namedPrograms.end()) GTEST_SKIP() << "no --program=" << c.program << "=PATH given";
-    program = named->second;
-  }
+// A fresh directory holding the files the case lays out.
+fs::path layOut(const Case& c) {
   char pattern[] = "/tmp/prn_e2e_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  if (mkdtemp(pattern) == nullptr) return {};
   fs::path work = pattern;
   for (const auto& [name, bytes] : c.files) {
     fs::path file = work / name;
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
   }
-  Result result = runProgram(c, program, work);
+  for (const std::string& name : c.readOnly)
+    fs::permissions(work / name,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  return work;
+}
+
+// Every entry under `work` with what it holds, so that two runs can be compared whole:
+// a leftover temporary file shows up as well as a wrong byte.
+std::map<std::string, std::string> snapshot(const fs::path& work) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(work)) {
+    const std::string name = entry.path().lexically_relative(work).string();
+    if (entry.is_symlink())
+      entries[name] = "symbolic link to " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_directory())
+      entries[name] = "directory";
+    else
+      entries[name] = hexDump(readFile(entry.path()));
+  }
+  return entries;
+}
+
+std::string withoutWork(std::string text, const fs::path& work) {
+  const std::string path = work.string();
+  for (std::size_t at; (at = text.find(path)) != std::string::npos;)
+    text.replace(at, path.size(), "$WORK");
+  return text;
+}
+
+class EndToEnd : public testing::TestWithParam<fs::path> {};
+
+TEST_P(EndToEnd, Case) {
+  Case c = parseCase(GetParam());
+  if (windowsTarget && !c.posixOnly.empty()) GTEST_SKIP() << "POSIX only: " << c.posixOnly;
+  if (!windowsTarget && !c.windowsOnly.empty()) GTEST_SKIP() << "Windows only: " << c.windowsOnly;
+  fs::path work = layOut(c);
+  ASSERT_FALSE(work.empty());
+  fs::path program = programPath;
+  if (!c.program.empty()) {
+    auto named = programs.find(c.program);
+    ASSERT_NE(named, programs.end()) << "no program " << c.program << " given to prn_e2e";
+    program = named->second;
+  }
+  std::vector<std::string> command = launcher;
+  command.push_back(program.string());
+  Result result = runProgram(command, windowsTarget, c, work);
   std::string out = result.out;
-  if (!c.rawBanner && c.program.empty()) {
+  if (!c.rawBanner) {
     std::string banner = parseHex(readFile(casesDir / "banner.hex"));
-    ASSERT_TRUE(out.starts_with(banner)) << "no banner in:\n" << out;
+    ASSERT_TRUE(out.starts_with(banner)) << "no banner (status " << result.status << ") in:\n"
+                                         << out;
     out = out.substr(banner.size());
   }
   EXPECT_EQ(out, c.stdoutText);
@@ -306,6 +374,22 @@ TEST_P(EndToEnd, Case) {
     EXPECT_EQ(hexDump(actual), hexDump(bytes)) << "in " << name;
   }
   for (const std::string& name : c.absent) EXPECT_FALSE(fs::exists(work / name)) << name;
+
+  // A Windows-only case does something else on the reference host, so it has none.
+  if (referencePath && c.windowsOnly.empty()) {
+    fs::path referenceWork = layOut(c);
+    ASSERT_FALSE(referenceWork.empty());
+    fs::path referenceProgram =
+        c.program.empty() ? *referencePath : referencePath->parent_path() / c.program;
+    Result reference = runProgram({referenceProgram.string()}, false, c, referenceWork);
+    EXPECT_EQ(withoutWork(result.out, work), withoutWork(reference.out, referenceWork))
+        << "the output differs from that of " << referenceProgram;
+    EXPECT_EQ(result.status, reference.status)
+        << "the status differs from that of " << referenceProgram;
+    EXPECT_EQ(snapshot(work), snapshot(referenceWork))
+        << "the files differ from those " << referenceProgram << " leaves";
+    fs::remove_all(referenceWork);
+  }
   fs::remove_all(work);
 }
 
@@ -327,27 +411,41 @@ std::string caseName(const testing::TestParamInfo<fs::path>& info) {
 }  // namespace
 
 // The cases are found before the parameterised suite is instantiated, so main sets the paths
-// from its arguments first: prn_e2e PROGRAM CASES_DIR [LAUNCHER...].
+// from its arguments first: prn_e2e PROGRAM CASES_DIR [--program NAME=PATH]... [LAUNCHER...].
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(findCases()), caseName);
 
 int main(int argc, char** argv) {
   // Positional arguments come first, before any --gtest flag.
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: prn_e2e PROGRAM CASES_DIR [--program=NAME=PATH]... [LAUNCHER...] "
+                 "usage: prn_e2e PROGRAM CASES_DIR [--program NAME=PATH]... [LAUNCHER...] "
                  "[--gtest_...]\n");
     return 2;
   }
   programPath = fs::absolute(argv[1]);
+  programs[programPath.stem().string()] = programPath;
   casesDir = fs::absolute(argv[2]);
-  for (int i = 3; i < argc && std::string(argv[i]).rfind("--gtest", 0) != 0; ++i) {
-    const std::string arg = argv[i];
-    const std::size_t eq = arg.find('=', 10);
-    if (arg.starts_with("--program=") && eq != std::string::npos)
-      namedPrograms[arg.substr(10, eq - 10)] = fs::absolute(arg.substr(eq + 1));
-    else
+  bool inLauncher = true;
+  for (int i = 3; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--program" && i + 1 < argc) {
+      std::string named = argv[++i];
+      std::size_t eq = named.find('=');
+      if (eq == std::string::npos) {
+        std::fprintf(stderr, "prn_e2e: --program wants NAME=PATH, not %s\n", named.c_str());
+        return 2;
+      }
+      programs[named.substr(0, eq)] = fs::absolute(named.substr(eq + 1));
+    } else if (arg.starts_with("--gtest")) {
+      inLauncher = false;
+    } else if (inLauncher) {
       launcher.push_back(arg);
+    }
   }
+  const char* target = std::getenv("PRN_E2E_TARGET");
+  windowsTarget = target && std::string(target) == "windows";
+  if (const char* reference = std::getenv("PRN_E2E_REFERENCE"); reference && *reference)
+    referencePath = fs::absolute(reference);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -26,6 +26,10 @@ struct TokenCase {
   std::vector<std::string> tokens;
 };
 
+void PrintTo(const TokenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ReaderTokens : public testing::TestWithParam<TokenCase> {};
 
 TEST_P(ReaderTokens, SplitsAsTheLexicalRulesSay) {
@@ -248,6 +252,36 @@ TEST(Reader, BlockScanningMatchesTheCharacterRules) {
       ASSERT_EQ(reader.lastChar(), reference.lastChar()) << "round " << round << " step " << step;
     }
   }
+}
+
+}  // namespace
+}  // namespace prn
+
+namespace prn {
+namespace {
+
+// Where each token of `input` begins in the filtered text, the empty token of the end included.
+std::vector<std::uint64_t> offsetsOf(std::string_view input) {
+  MemoryInput raw(input);
+  DosTextStream stream(raw);
+  Reader reader(stream, "d.txt");
+  reader.startAtLineEnd();
+  std::vector<std::uint64_t> offsets;
+  do {
+    reader.readToken();
+    offsets.push_back(reader.tokenOffset());
+  } while (!reader.atEmpty());
+  return offsets;
+}
+
+TEST(ReaderOffsets, CountFilteredCharactersAndPutTheEndAfterTheLast) {
+  // A B, line feed, C; the carriage return is no character of the text.
+  EXPECT_EQ(offsetsOf("A  B\r\nC"), (std::vector<std::uint64_t>{0, 3, 4, 5, 6}));
+  EXPECT_EQ(offsetsOf("A=\n"), (std::vector<std::uint64_t>{0, 1, 2, 3}));
+  EXPECT_EQ(offsetsOf("AB   "), (std::vector<std::uint64_t>{0, 5}));
+  EXPECT_EQ(offsetsOf(""), (std::vector<std::uint64_t>{0}));
+  // A word that begins with a NUL is empty but keeps its own place, short of the end.
+  EXPECT_EQ(offsetsOf(std::string("A \0B\n", 5)), (std::vector<std::uint64_t>{0, 2}));
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ struct BytesCase {
   std::string hex;  // expected bytes after the count byte
 };
 
+void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
+
 class SequenceBytes : public testing::TestWithParam<BytesCase> {};
 
 TEST_P(SequenceBytes, Encodes) {

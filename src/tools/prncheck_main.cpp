@@ -1,0 +1,15 @@
+// prncheck: checks driver descriptions and reports the first error of each with its place.
+#include <string>
+#include <vector>
+
+#include "front/check.h"
+#include "platform/console.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::string out, err;
+  int status = prn::runPrncheck(args, out, err);
+  if (!prn::writeStandardOutput(out) && status == 0) status = 1;
+  prn::writeStandardError(err);
+  return status;
+}

@@ -1,0 +1,565 @@
+#include "front/check.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "front/observer.h"
+#include "front/run.h"
+#include "image/driver_writer.h"
+#include "test_support.h"
+
+namespace prn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Everything a driver needs after its font "a", so that a case can put its own font first.
+// Line numbers of the whole, with the font below: 3 INITIAL ... 12 ASSIGNMENT.
+constexpr std::string_view kRest =
+    "INITIAL a\n"
+    "PASS N=1 Q=1\n"
+    " P1 V=8 S=0\n"
+    "GRAPHICS\n"
+    " DENSITY 120\n"
+    "VERTICAL\n"
+    " MOVEMENT ESC J %d\n"
+    " VMI 216\n"
+    " MAX 2376\n"
+    "ASSIGNMENT s\n";
+
+std::string complete() {
+  return "FONT a\n WIDTH 12\n" + std::string(kRest);
+}
+
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+struct CheckCase {
+  const char* what;
+  std::string description;
+  std::string report;
+  bool clean;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class CheckReports : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckReports, AreExact) {
+  const CheckCase& c = GetParam();
+  std::string out;
+  EXPECT_EQ(checkBytes("d.txt", c.description, out), c.clean);
+  EXPECT_EQ(out, c.report);
+}
+
+// Errors: the place of the token the translator stopped at, with the source line and caret.
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CheckReports,
+    testing::Values(
+        CheckCase{"a complete description is silent", complete(), "", true},
+        CheckCase{"the example's characters and codes are no warning",
+                  "INIT 5 05 255 ESC\n" + complete(), "", true},
+        CheckCase{"a tab before the place is copied into the caret line", "INIT ESC\tA bad\n",
+                  "d.txt:1:12: error: Bad ASCII code mnemonics 'bad' (in INIT command)\n"
+                  "INIT ESC\tA bad\n"
+                  "        \t  ^\n",
+                  false},
+        CheckCase{"carriage returns count for no column and are not shown",
+                  "INIT ESC\r\nINIT xyz\r\n",
+                  "d.txt:2:6: error: Bad ASCII code mnemonics 'xyz' (in INIT command)\n"
+                  "INIT xyz\n"
+                  "     ^\n",
+                  false},
+        CheckCase{"the end-of-line token: a caret after the line, the line feed as \\n",
+                  "PASS N=1 Q\n",
+                  "d.txt:1:11: error: Bad parameter '\\n' (in PASS command)\n"
+                  "PASS N=1 Q\n"
+                  "          ^\n",
+                  false},
+        CheckCase{"the end of the input inside a command: after the last line",
+                  "SCAN S=1 H=1 W=1 V=1 R=1 C=1 M=1 P=1 N=1 B=1\n",
+                  "d.txt:1:45: error: No scan 1 (in SCAN command)\n"
+                  "SCAN S=1 H=1 W=1 V=1 R=1 C=1 M=1 P=1 N=1 B=1\n"
+                  "                                            ^\n",
+                  false},
+        CheckCase{"a completeness check points at the end of a last line without line end",
+                  "FONT a\n WIDTH 12",
+                  "d.txt:2:10: error: No INITIAL font (in FONT command)\n"
+                  " WIDTH 12\n"
+                  "         ^\n",
+                  false},
+        CheckCase{"a Ctrl-Z ends the text, so the end is before it", "INIT A\n\x1aINIT xyz\n",
+                  "d.txt:1:7: error: No any font definition (in INIT command)\n"
+                  "INIT A\n"
+                  "      ^\n",
+                  false},
+        CheckCase{"an empty description: before any command, on an empty line 1", "",
+                  "d.txt:1:1: error: No any font definition (before any command)\n"
+                  "\n"
+                  "^\n",
+                  false},
+        CheckCase{"a line that spans blocks of the input, after a longer one",
+                  "; " + std::string(70000, 'c') + "\nLOAD x" + std::string(70000, ' ') + " y\n",
+                  "d.txt:2:70008: error: Unknown command (in y command)\nLOAD x" +
+                      std::string(70000, ' ') + " y\n" + std::string(70007, ' ') + "^\n",
+                  false},
+        CheckCase{"comments and a blank line: the end is on the last line", "; c\n\n",
+                  "d.txt:2:1: error: No any font definition (before any command)\n"
+                  "\n"
+                  "^\n",
+                  false}));
+
+// Notes: the traps behind an error.
+INSTANTIATE_TEST_SUITE_P(
+    Notes, CheckReports,
+    testing::Values(
+        CheckCase{"a blank line ends PRINT", "PRINT\n   ON ESC x 0\n\n   OFF FF\n",
+                  "d.txt:4:4: error: Unknown command (in OFF command)\n"
+                  "   OFF FF\n"
+                  "   ^\n"
+                  "d.txt:4:4: note: a blank or comment line ends the block; this line was read "
+                  "as a new command\n"
+                  "   OFF FF\n"
+                  "   ^\n",
+                  false},
+        CheckCase{"a comment line ends a font", "FONT a\n WIDTH 12\n; the range\n FIRST 32\n",
+                  "d.txt:4:2: error: Unknown command (in FIRST command)\n"
+                  " FIRST 32\n"
+                  " ^\n"
+                  "d.txt:4:2: note: a blank or comment line ends the block; this line was read "
+                  "as a new command\n"
+                  " FIRST 32\n"
+                  " ^\n",
+                  false},
+        CheckCase{"a comment line ends an assignment",
+                  "FONT a\n WIDTH 12\nINITIAL a\nASSIGNMENT s\n F1 a\n; more\n F2 a\n",
+                  "d.txt:7:2: error: Unknown command (in F2 command)\n"
+                  " F2 a\n"
+                  " ^\n"
+                  "d.txt:7:2: note: a blank or comment line ends the block; this line was read "
+                  "as a new command\n"
+                  " F2 a\n"
+                  " ^\n",
+                  false},
+        CheckCase{"UNDERLINE's PASS after a blank line is the PASS command: the note is on its "
+                  "line, the error where PASS failed",
+                  "UNDERLINE\n ON ESC - 1\n\n PASS 1\n",
+                  "d.txt:4:7: error: Bad parameter '1' (in PASS command)\n"
+                  " PASS 1\n"
+                  "      ^\n"
+                  "d.txt:4:2: note: a blank or comment line ends the block; this line was read "
+                  "as a new command\n"
+                  " PASS 1\n"
+                  " ^\n",
+                  false},
+        CheckCase{"no block note after a command that owns no lines", "INIT A\n\nON ESC\n",
+                  "d.txt:3:1: error: Unknown command (in ON command)\n"
+                  "ON ESC\n"
+                  "^\n",
+                  false},
+        CheckCase{"a sub-line indented with a tab ends the font", "FONT a\n\tWIDTH 12\n",
+                  "d.txt:2:1: error: WIDTH not defined in font 'a' (in FONT command)\n"
+                  "\tWIDTH 12\n"
+                  "^\n"
+                  "d.txt:2:1: note: this word starts with a tab, which belongs to the word: only "
+                  "blanks separate words and indent lines\n"
+                  "\tWIDTH 12\n"
+                  "^\n",
+                  false},
+        CheckCase{"a lower-case command word", "init ESC\n",
+                  "d.txt:1:1: error: Unknown command (in init command)\n"
+                  "init ESC\n"
+                  "^\n"
+                  "d.txt:1:1: note: command words are upper case: 'init' is no command, 'INIT' "
+                  "is\n"
+                  "init ESC\n"
+                  "^\n",
+                  false},
+        CheckCase{"a lower-case keyword ends its font", "FONT a\n width 12\n",
+                  "d.txt:2:2: error: WIDTH not defined in font 'a' (in FONT command)\n"
+                  " width 12\n"
+                  " ^\n"
+                  "d.txt:2:2: note: keywords are upper case: 'width' is no keyword of FONT, "
+                  "'WIDTH' is\n"
+                  " width 12\n"
+                  " ^\n",
+                  false},
+        CheckCase{"a lower-case keyword after its block", "GRAPHICS\n DENSITY 120\n max 960\n",
+                  "d.txt:3:2: error: Unknown command (in max command)\n"
+                  " max 960\n"
+                  " ^\n"
+                  "d.txt:3:2: note: keywords are upper case: 'max' is no keyword of GRAPHICS, "
+                  "'MAX' is\n"
+                  " max 960\n"
+                  " ^\n",
+                  false},
+        CheckCase{"a lower-case two-letter name, shown without its padding", "INIT bs\n",
+                  "d.txt:1:6: error: Bad ASCII code mnemonics 'bs ' (in INIT command)\n"
+                  "INIT bs\n"
+                  "     ^\n"
+                  "d.txt:1:6: note: control-code names are upper case: 'bs' is no name, 'BS' "
+                  "is\n"
+                  "INIT bs\n"
+                  "     ^\n",
+                  false},
+        CheckCase{"a word inside a line that spells a command in lower case is no command word",
+                  "FONT Font\n WIDTH 1\nINITIAL font\n",
+                  "d.txt:3:9: error: No font 'font' declared as initial (in INITIAL command)\n"
+                  "INITIAL font\n"
+                  "        ^\n",
+                  false}));
+
+// Warnings: what is accepted silently; alone they leave the description clean.
+INSTANTIATE_TEST_SUITE_P(
+    Warnings, CheckReports,
+    testing::Values(
+        CheckCase{"a FONT number modulo 256",
+                  "FONT a\n FIRST 300\n WIDTH 12\n" + std::string(kRest),
+                  "d.txt:2:8: warning: 300 is stored as 44: numbers are kept modulo 256 here\n"
+                  " FIRST 300\n"
+                  "       ^\n",
+                  true},
+        CheckCase{"a negative FONT number", "FONT a\n FIRST -1\n WIDTH 12\n" + std::string(kRest),
+                  "d.txt:2:8: warning: -1 is stored as 255: numbers are kept modulo 256 here\n"
+                  " FIRST -1\n"
+                  "       ^\n",
+                  true},
+        CheckCase{"a FONT number that is no number",
+                  "FONT a\n FIRST = 32\n WIDTH 12\n" + std::string(kRest),
+                  "d.txt:2:8: warning: no number here: 0 is stored\n"
+                  " FIRST = 32\n"
+                  "       ^\n",
+                  true},
+        CheckCase{"a code in a sequence", "INIT ESC 256\n" + complete(),
+                  "d.txt:1:10: warning: 256 is stored as 0: numbers are kept modulo 256 here\n"
+                  "INIT ESC 256\n"
+                  "         ^\n",
+                  true},
+        CheckCase{
+            "a PROPORTIONAL width",
+            "FONT a\n FIRST 65\n LAST 65\n WIDTH 12\n PROPORTIONAL 65=300\n" + std::string(kRest),
+            "d.txt:5:18: warning: 300 is stored as 44: numbers are kept modulo 256 here\n"
+            " PROPORTIONAL 65=300\n"
+            "                 ^\n",
+            true},
+        CheckCase{"a new code within the font",
+                  "FONT a\n FIRST 65\n LAST 65\n WIDTH 12\n RECODE 65=300\n" + std::string(kRest),
+                  "d.txt:5:12: warning: 300 is stored as 44: numbers are kept modulo 256 here\n"
+                  " RECODE 65=300\n"
+                  "           ^\n",
+                  true},
+        CheckCase{"a new code in another font is bounded by it: an error and no warning",
+                  "FONT b\n FIRST 0\n LAST 255\n WIDTH 10\n"
+                  "FONT a\n FIRST 65\n LAST 65\n WIDTH 12\n RECODE 65=b 300\n",
+                  "d.txt:9:14: error: Too large new code for recoding '65->300' in font 'a' (in "
+                  "FONT command)\n"
+                  " RECODE 65=b 300\n"
+                  "             ^\n",
+                  false},
+        CheckCase{"an UNDERLINE byte", "UNDERLINE\n BIT 256\n" + complete(),
+                  "d.txt:2:6: warning: 256 is stored as 0: numbers are kept modulo 256 here\n"
+                  " BIT 256\n"
+                  "     ^\n",
+                  true},
+        CheckCase{"a 16-bit block number", replaced(complete(), " MAX 2376", " MAX 70000"),
+                  "d.txt:11:6: warning: 70000 is stored as 4464: numbers are kept modulo 65536 "
+                  "here, from -32768 to 32767\n"
+                  " MAX 70000\n"
+                  "     ^\n",
+                  true},
+        CheckCase{"a PASS value that wraps past the range check",
+                  replaced(complete(), "Q=1", "Q=65537"),
+                  "d.txt:4:12: warning: 65537 is stored as 1: numbers are kept modulo 256 here\n"
+                  "PASS N=1 Q=65537\n"
+                  "           ^\n",
+                  true},
+        CheckCase{"a word cut at 79 characters",
+                  "LOAD " + std::string(100, 'n') + "\n" + complete(),
+                  "d.txt:1:6: warning: this word of 100 characters is cut to its first 79\n"
+                  "LOAD " +
+                      std::string(100, 'n') + "\n" + "     ^\n",
+                  true},
+        CheckCase{"a word cut by the end of the input", complete() + "LOAD " + std::string(85, 'm'),
+                  "d.txt:13:6: warning: this word of 85 characters is cut to its first 79\n"
+                  "LOAD " +
+                      std::string(85, 'm') + "\n" + "     ^\n",
+                  true},
+        CheckCase{"a word of 79 characters is whole",
+                  "LOAD " + std::string(79, 'n') + "\n" + complete(), "", true},
+        CheckCase{"LOAD without a name takes the line's end", "LOAD\n" + complete(),
+                  "d.txt:1:5: warning: LOAD without a name: the end of the line is stored as its "
+                  "name\n"
+                  "LOAD\n"
+                  "    ^\n",
+                  true},
+        CheckCase{"LOAD without a name at the end of the input", complete() + "LOAD",
+                  "d.txt:13:5: warning: LOAD without a name: an empty name is stored\n"
+                  "LOAD\n"
+                  "    ^\n",
+                  true},
+        CheckCase{"a font's LOAD without a name", "FONT a\n LOAD\n WIDTH 12\n" + std::string(kRest),
+                  "d.txt:2:6: warning: LOAD without a name: the end of the line is stored as its "
+                  "name\n"
+                  " LOAD\n"
+                  "     ^\n",
+                  true},
+        CheckCase{"a NUL that hides the rest of the description",
+                  complete() + std::string("\0INIT xyz\n", 10),
+                  "d.txt:13:1: warning: a NUL byte ends the description here: what follows it is "
+                  "never read\n" +
+                      std::string("\0INIT xyz\n", 10) + "^\n",
+                  true},
+        CheckCase{"a NUL followed only by padding", complete() + std::string("\0\0  \n\n\0", 7), "",
+                  true},
+        CheckCase{"warnings come first, then the error and its notes",
+                  "FONT a\n FIRST 300\n\tWIDTH 12\n",
+                  "d.txt:2:8: warning: 300 is stored as 44: numbers are kept modulo 256 here\n"
+                  " FIRST 300\n"
+                  "       ^\n"
+                  "d.txt:3:1: error: WIDTH not defined in font 'a' (in FONT command)\n"
+                  "\tWIDTH 12\n"
+                  "^\n"
+                  "d.txt:3:1: note: this word starts with a tab, which belongs to the word: only "
+                  "blanks separate words and indent lines\n"
+                  "\tWIDTH 12\n"
+                  "^\n",
+                  false}));
+
+// The text read the second time, to find places, is the text the translation read.
+TEST(CheckPlaces, TheTextIsReadAgainOnlyWhenThereIsSomethingToReport) {
+  int opened = 0;
+  std::string text = complete();
+  SourceOpener open = [&] {
+    ++opened;
+    return std::make_unique<MemoryInput>(text);
+  };
+  std::string out;
+  EXPECT_TRUE(checkDescription("d.txt", open, out));
+  EXPECT_EQ(opened, 1);
+  text = "init\n";
+  opened = 0;
+  EXPECT_FALSE(checkDescription("d.txt", open, out));
+  EXPECT_EQ(opened, 2);
+}
+
+TEST(CheckPlaces, WithoutTheTextAgainReportsKeepTheirWordsAndLoseTheirPlaces) {
+  int opened = 0;
+  SourceOpener open = [&]() -> std::unique_ptr<RawInput> {
+    if (opened++ > 0) return nullptr;
+    return std::make_unique<MemoryInput>("init\n");
+  };
+  std::string out;
+  EXPECT_FALSE(checkDescription("d.txt", open, out));
+  // The case note needs the place to be sure the word begins its line, so it is left out.
+  EXPECT_EQ(out, "d.txt: error: Unknown command (in init command)\n");
+}
+
+// Descriptions made of the language's words and traps, most of them broken somewhere.
+std::vector<std::string> wordSoups(std::size_t count) {
+  static const std::vector<std::string> words = {"FONT",
+                                                 "a",
+                                                 "b",
+                                                 "WIDTH",
+                                                 "12",
+                                                 "FIRST",
+                                                 "300",
+                                                 "LAST",
+                                                 "65",
+                                                 "PROPORTIONAL",
+                                                 "RECODE",
+                                                 "65=300",
+                                                 "66=a",
+                                                 "=",
+                                                 "\n",
+                                                 "\n\n",
+                                                 ";c\n",
+                                                 "\t",
+                                                 std::string(1, '\0'),
+                                                 "\x1a",
+                                                 "\r",
+                                                 "INIT",
+                                                 "ESC",
+                                                 "256",
+                                                 "esc",
+                                                 "bs",
+                                                 "%2d",
+                                                 "LOAD",
+                                                 "PRINT",
+                                                 "ON",
+                                                 "OFF",
+                                                 "GRAPHICS",
+                                                 "DENSITY",
+                                                 "MAX",
+                                                 "70000",
+                                                 "HORIZONTAL",
+                                                 "HMI",
+                                                 "UNDERLINE",
+                                                 "PASS",
+                                                 "N=1",
+                                                 "Q=65537",
+                                                 "P1",
+                                                 "V=8",
+                                                 "S=0",
+                                                 "SCAN",
+                                                 "S1",
+                                                 "ASSIGNMENT",
+                                                 "F1",
+                                                 "F9",
+                                                 "INITIAL",
+                                                 "VERTICAL",
+                                                 "MOVEMENT",
+                                                 "VMI",
+                                                 std::string(90, 'x'),
+                                                 " ",
+                                                 "init"};
+  std::mt19937 rng(20250101);
+  std::vector<std::string> soups;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string text = i % 2 ? complete() : "";
+    for (std::size_t n = rng() % 40; n > 0; --n) {
+      text += words[rng() % words.size()];
+      text += " \n "[rng() % 3];
+    }
+    soups.push_back(text);
+  }
+  return soups;
+}
+
+// The first error line prncheck gives for the translator's diagnostic.
+std::string errorLineFor(const std::string& diagnostic) {
+  const std::string prefix = "BAD DRIVER in ";
+  std::size_t end = diagnostic.find(' ', prefix.size());
+  std::string command = diagnostic.substr(prefix.size(), end - prefix.size());
+  std::string message = diagnostic.substr(diagnostic.find(": ", end) + 2);
+  for (std::size_t at; (at = message.find('\n')) != std::string::npos;)
+    message.replace(at, 1, "\\n");
+  return "error: " + message +
+         (command.empty() ? " (before any command)" : " (in " + command + " command)");
+}
+
+TEST(CheckAgreement, EveryVerdictAndMessageIsTheTranslators) {
+  for (const std::string& text : wordSoups(3000)) {
+    test::TranslationResult translated = test::translate(text);
+    std::string out;
+    bool clean = checkBytes("d.txt", text, out);
+    ASSERT_EQ(clean, translated.ok) << testing::PrintToString(text) << "\n" << out;
+    if (clean) continue;
+    std::size_t at = out.find(": error: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    std::string line = out.substr(at + 2, out.find('\n', at) - at - 2);
+    EXPECT_EQ(line, errorLineFor(translated.diagnostic)) << testing::PrintToString(text);
+    EXPECT_EQ(out.find(": error: ", at + 1), std::string::npos) << "a second error in " << out;
+  }
+}
+
+// Counts what it is told and nothing else.
+class CountingObserver final : public TranslationObserver {
+ public:
+  void onCommand(const Reader&) override { ++calls; }
+  void onNumberStored(const Reader&, int, int) override { ++calls; }
+  void onWordCut(const Reader&, std::uint64_t) override { ++calls; }
+  void onLoadWithoutName(const Reader&) override { ++calls; }
+  int calls = 0;
+};
+
+TEST(CheckAgreement, AWatchedTranslationWritesTheSameDriver) {
+  int watched = 0;
+  for (const std::string& text : wordSoups(3000)) {
+    test::TranslationResult plain = test::translate(text);
+    if (!plain.ok) continue;
+    MemoryInput input(text);
+    DosTextStream stream(input);
+    Translation t(stream, "");
+    CountingObserver observer;
+    t.reader.observer = &observer;
+    initDriverImage(t.image);
+    translateDescription(t);
+    EXPECT_EQ(writeDriver(t.image, t.reader.commandName), plain.bytes)
+        << testing::PrintToString(text);
+    watched += observer.calls > 0;
+  }
+  EXPECT_GT(watched, 100);
+}
+
+class PrncheckRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/prn_check_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string write(const std::string& name, std::string_view bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return (dir_ / name).string();
+  }
+  int run(const std::vector<std::string>& args) {
+    out.clear();
+    err.clear();
+    return runPrncheck(args, out, err);
+  }
+
+  fs::path dir_;
+  std::string out, err;
+};
+
+TEST_F(PrncheckRun, CleanFilesAreSilentAndAnyErrorFailsTheRun) {
+  std::string good = write("good.txt", complete());
+  std::string bad = write("bad.txt", "init\n");
+  EXPECT_EQ(run({good, good}), 0);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(run({bad, good}), 1);
+  EXPECT_TRUE(out.starts_with(bad + ":1:1: error: Unknown command (in init command)\n")) << out;
+  EXPECT_EQ(out.find(good), std::string::npos);
+  EXPECT_EQ(err, "");
+}
+
+TEST_F(PrncheckRun, WarningsAlonePassAndEachFileReportsItsFirstError) {
+  std::string warned = write("warned.txt", "INIT 300\n" + complete());
+  std::string twice = write("twice.txt", "init\nvertical\n");
+  EXPECT_EQ(run({warned}), 0);
+  EXPECT_TRUE(out.starts_with(warned + ":1:6: warning: ")) << out;
+  EXPECT_EQ(run({twice, twice}), 1);
+  std::string one = twice + ":1:1: error: Unknown command (in init command)\n";
+  EXPECT_EQ(out.find(one), 0u) << out;
+  EXPECT_NE(out.find(one, 1), std::string::npos) << out;
+  EXPECT_EQ(out.find("vertical"), std::string::npos) << out;
+}
+
+TEST_F(PrncheckRun, FilesThatCannotBeOpenedAreErrors) {
+  std::string missing = (dir_ / "missing.txt").string();
+  EXPECT_EQ(run({missing}), 1);
+  EXPECT_EQ(out, missing + ": error: Cannot find printer driver '" + missing + "'\n");
+  EXPECT_EQ(run({dir_.string()}), 1);
+  EXPECT_EQ(out, dir_.string() + ": error: Cannot find printer driver '" + dir_.string() + "'\n");
+}
+
+TEST_F(PrncheckRun, HelpVersionAndWrongCommandLines) {
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_TRUE(out.starts_with("Usage: prncheck FILE...\n")) << out;
+  EXPECT_EQ(run({"--version"}), 0);
+  EXPECT_EQ(out, "prncheck (prncomp) " PRN_VERSION "\n");
+  EXPECT_EQ(run({}), 2);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "prncheck: missing file operand\nTry 'prncheck --help' for more information.\n");
+  EXPECT_EQ(run({"-x"}), 2);
+  EXPECT_EQ(err,
+            "prncheck: unrecognized option '-x'\nTry 'prncheck --help' for more information.\n");
+  // After "--" every argument is a file, even one that looks like an option.
+  EXPECT_EQ(run({"--", "--help"}), 1);
+  EXPECT_EQ(out, "--help: error: Cannot find printer driver '--help'\n");
+}
+
+}  // namespace
+}  // namespace prn

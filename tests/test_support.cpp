@@ -1,6 +1,12 @@
 #include "test_support.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "front/message.h"
 #include "front/run.h"
@@ -70,6 +76,29 @@ DriverImage readImage(std::string_view description) {
 
 std::string driverBytes(std::string_view description) {
   return writeDriver(readImage(description), "");
+}
+
+void TempDirTest::SetUp() {
+  char pattern[] = "/tmp/prn_test_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  dir_ = pattern;
+}
+
+void TempDirTest::TearDown() {
+  std::error_code ignored;
+  // A test may have taken the directory's write permission away.
+  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string TempDirTest::write(const std::string& name, std::string_view bytes) const {
+  std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  return path(name);
+}
+
+std::string TempDirTest::read(const std::string& name) const {
+  std::ifstream in(dir_ / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace prn::test

@@ -4,10 +4,33 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include "front/message.h"
 #include "front/translation.h"
 
 namespace prn::test {
+
+// The smallest description that translates: a font, INITIAL, PASS, GRAPHICS, VERTICAL and an
+// assignment.
+inline constexpr std::string_view kMinimalDescription =
+    "FONT roman\nWIDTH 12\nINITIAL roman\nPASS N=1 Q=1\nP1 V=8 S=0\nGRAPHICS\nDENSITY 60\n"
+    "VERTICAL\nMOVEMENT LF\nVMI 6\nMAX 66\nASSIGNMENT standard\n";
+
+// A fresh directory for each test, removed with all it holds afterwards.
+class TempDirTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  // Writes the file and returns its path.
+  std::string write(const std::string& name, std::string_view bytes) const;
+  std::string read(const std::string& name) const;
+
+  std::filesystem::path dir_;
+};
 
 // Bytes from hex text: "3C 08 # magic" gives the two bytes 3C 08; "#" starts a comment.
 std::string hexBytes(std::string_view hex);

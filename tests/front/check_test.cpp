@@ -489,28 +489,14 @@ TEST(CheckAgreement, AWatchedTranslationWritesTheSameDriver) {
   EXPECT_GT(watched, 100);
 }
 
-class PrncheckRun : public testing::Test {
+class PrncheckRun : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/prn_check_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  std::string write(const std::string& name, std::string_view bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return (dir_ / name).string();
-  }
   int run(const std::vector<std::string>& args) {
     out.clear();
     err.clear();
     return runPrncheck(args, out, err);
   }
 
-  fs::path dir_;
   std::string out, err;
 };
 

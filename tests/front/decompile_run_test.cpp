@@ -7,43 +7,26 @@
 #include <fstream>
 
 #include "front/run.h"
+#include "test_support.h"
 
 namespace prn {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kMinimal =
-    "FONT roman\nWIDTH 12\nINITIAL roman\nPASS N=1 Q=1\nP1 V=8 S=0\nGRAPHICS\nDENSITY 60\n"
-    "VERTICAL\nMOVEMENT LF\nVMI 6\nMAX 66\nASSIGNMENT standard\n";
-
-class Prndecomp : public testing::Test {
+class Prndecomp : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/prn_decomp_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  std::string write(const std::string& name, std::string_view bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return (dir_ / name).string();
-  }
   int run(std::vector<std::string> args) {
     out_.clear();
     err_.clear();
     return runPrndecomp(args, "9.8.7", out_, err_);
   }
 
-  fs::path dir_;
   std::string out_, err_;
 };
 
 TEST_F(Prndecomp, PrintsTheDescriptionThatTranslatesBack) {
-  const std::string driver = translateBytes(kMinimal);
+  const std::string driver = translateBytes(test::kMinimalDescription);
   const std::string name = write("m.drv", driver);
   EXPECT_EQ(run({name}), 0);
   EXPECT_EQ(err_, "");
@@ -52,7 +35,7 @@ TEST_F(Prndecomp, PrintsTheDescriptionThatTranslatesBack) {
 }
 
 TEST_F(Prndecomp, AcceptsADriverNamedLikeAnOptionAfterTheEndOfOptions) {
-  write("--help", translateBytes(kMinimal));
+  write("--help", translateBytes(test::kMinimalDescription));
   const fs::path here = fs::current_path();
   fs::current_path(dir_);
   const int status = run({"--", "--help"});
@@ -70,7 +53,7 @@ TEST_F(Prndecomp, AMissingDriverIsReportedAsTheListingDoes) {
 TEST_F(Prndecomp, TheLoadersMessagesStandAsTheyAre) {
   EXPECT_EQ(run({write("bad.drv", "XY")}), 1);
   EXPECT_EQ(err_, "Bad structure of printer driver file\n");
-  std::string truncated = translateBytes(kMinimal);
+  std::string truncated = translateBytes(test::kMinimalDescription);
   truncated.pop_back();
   EXPECT_EQ(run({write("short.drv", truncated)}), 1);
   EXPECT_EQ(err_, "Bad driver structure\n");
@@ -78,7 +61,7 @@ TEST_F(Prndecomp, TheLoadersMessagesStandAsTheyAre) {
 }
 
 TEST_F(Prndecomp, ADriverTheLanguageCannotExpressIsRefusedWithItsReason) {
-  std::string driver = translateBytes(kMinimal);
+  std::string driver = translateBytes(test::kMinimalDescription);
   driver[77 + 3] = 0;  // pass 1's WHEN: 0, which no pass line gives
   const std::string name = write("when.drv", driver);
   EXPECT_EQ(run({name}), 1);
@@ -89,7 +72,7 @@ TEST_F(Prndecomp, ADriverTheLanguageCannotExpressIsRefusedWithItsReason) {
 }
 
 TEST_F(Prndecomp, AFileWithBytesNoTranslationWritesIsRefused) {
-  const std::string name = write("tail.drv", translateBytes(kMinimal) + "x");
+  const std::string name = write("tail.drv", translateBytes(test::kMinimalDescription) + "x");
   EXPECT_EQ(run({name}), 1);
   EXPECT_EQ(err_,
             "Cannot write driver '" + name + "' as a description: 1 byte follows the trailer\n");

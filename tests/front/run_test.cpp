@@ -7,31 +7,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "test_support.h"
+
 namespace prn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RunFiles : public testing::Test {
+class RunFiles : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/prn_run_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  void write(const std::string& name, std::string_view bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   // The run's output without its banner.
   std::string run(const std::string& source, const std::string& output, int& status) const {
     std::string out;
@@ -39,8 +23,6 @@ class RunFiles : public testing::Test {
     std::size_t bannerEnd = out.find("\n\n");
     return bannerEnd == std::string::npos ? out : out.substr(bannerEnd + 2);
   }
-
-  fs::path dir_;
 };
 
 // Descriptions that stop with a diagnostic at different points of the translation.
@@ -58,11 +40,6 @@ const char* const kFailingDescriptions[] = {
     "GRAPHICS\nMAX 5\n",
     "FONT a\nWIDTH 1\nINITIAL a\n",
 };
-
-// The smallest description that translates.
-constexpr const char* kMinimalDescription =
-    "FONT roman\nWIDTH 12\nINITIAL roman\nPASS N=1 Q=1\nP1 V=8 S=0\nGRAPHICS\nDENSITY 60\n"
-    "VERTICAL\nMOVEMENT LF\nVMI 6\nMAX 66\nASSIGNMENT standard\n";
 
 TEST_F(RunFiles, ExistingDriverSurvivesEveryFailingTranslation) {
   const std::string old = "\x3C\x08 old driver bytes \x3D\x08";
@@ -84,7 +61,7 @@ TEST_F(RunFiles, ExistingDriverSurvivesEveryFailingTranslation) {
 }
 
 TEST_F(RunFiles, SuccessfulTranslationKeepsTheModeOfTheDriverItReplaces) {
-  write("d.txt", kMinimalDescription);
+  write("d.txt", test::kMinimalDescription);
   write("out.drv", "old");
   ASSERT_EQ(::chmod(path("out.drv").c_str(), 0604), 0);
   int status = 1;
@@ -142,7 +119,7 @@ TEST_F(RunFiles, DescriptionThatCannotBeOpenedOrRead) {
 }
 
 TEST_F(RunFiles, WriteFailureIsNoSuccess) {
-  write("d.txt", kMinimalDescription);
+  write("d.txt", test::kMinimalDescription);
   int status = 0;
   EXPECT_EQ(run(path("d.txt"), "/dev/full", status),
             "BAD DRIVER in ASSIGNMENT command: Cannot write output file '/dev/full'");

@@ -37,7 +37,9 @@ struct BytesCase {
   std::string hex;  // expected bytes after the count byte
 };
 
-void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BytesCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SequenceBytes : public testing::TestWithParam<BytesCase> {};
 

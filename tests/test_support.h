@@ -43,6 +43,24 @@ struct TranslationResult {
 };
 TranslationResult translate(std::string_view description);
 
+// A reader over bytes in memory, started as a translation starts: at a line's end.
+class ReaderOver {
+ public:
+  explicit ReaderOver(std::string_view input)
+      : raw_(input), stream_(raw_), reader(stream_, "d.txt") {
+    reader.startAtLineEnd();
+  }
+  ReaderOver(const ReaderOver&) = delete;
+  ReaderOver& operator=(const ReaderOver&) = delete;
+
+ private:
+  MemoryInput raw_;
+  DosTextStream stream_;
+
+ public:
+  Reader reader;
+};
+
 // A translation held in memory that a test can stop at any step: the commands can be read
 // without the completeness checks, and the image inspected or completed by hand afterwards.
 class DescriptionRun {

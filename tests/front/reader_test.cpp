@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <string>
 #include <vector>
 
@@ -10,10 +12,8 @@ namespace {
 
 // Every token of `input` up to the first empty one, with "\n" shown as "<LF>".
 std::vector<std::string> tokensOf(std::string_view input) {
-  MemoryInput raw(input);
-  DosTextStream stream(raw);
-  Reader reader(stream, "d.txt");
-  reader.startAtLineEnd();
+  test::ReaderOver over(input);
+  Reader& reader = over.reader;
   std::vector<std::string> tokens;
   for (reader.readToken(); !reader.atEmpty(); reader.readToken())
     tokens.push_back(reader.atEndOfLine() ? "<LF>" : std::string(reader.token()));
@@ -64,10 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TokenCase>& info) { return info.param.name; });
 
 TEST(Reader, NulLedWordReadsAsEmptyTokenButInputGoesOn) {
-  MemoryInput raw(std::string_view("A \0X B\n", 7));
-  DosTextStream stream(raw);
-  Reader reader(stream, "d.txt");
-  reader.startAtLineEnd();
+  test::ReaderOver over(std::string_view("A \0X B\n", 7));
+  Reader& reader = over.reader;
   reader.readToken();
   EXPECT_EQ(reader.token(), "A");
   reader.readToken();
@@ -77,10 +75,8 @@ TEST(Reader, NulLedWordReadsAsEmptyTokenButInputGoesOn) {
 }
 
 TEST(Reader, EndOfInputYieldsEmptyTokensForEver) {
-  MemoryInput raw("A\n");
-  DosTextStream stream(raw);
-  Reader reader(stream, "d.txt");
-  reader.startAtLineEnd();
+  test::ReaderOver over("A\n");
+  Reader& reader = over.reader;
   reader.readToken();
   reader.readToken();
   EXPECT_TRUE(reader.atEndOfLine());
@@ -91,10 +87,8 @@ TEST(Reader, EndOfInputYieldsEmptyTokensForEver) {
 }
 
 TEST(Reader, SkipLineReadsFirstTokenOfNextLine) {
-  MemoryInput raw("; a b = c\nINIT X\n\nLOAD");
-  DosTextStream stream(raw);
-  Reader reader(stream, "d.txt");
-  reader.startAtLineEnd();
+  test::ReaderOver over("; a b = c\nINIT X\n\nLOAD");
+  Reader& reader = over.reader;
   reader.readToken();
   reader.skipLine();
   EXPECT_EQ(reader.token(), "INIT");
@@ -107,10 +101,8 @@ TEST(Reader, SkipLineReadsFirstTokenOfNextLine) {
 }
 
 TEST(Reader, SkipLineStopsAtNulLedWordAndReadsOnePastIt) {
-  MemoryInput raw(std::string_view("; a \0x b\nC", 10));
-  DosTextStream stream(raw);
-  Reader reader(stream, "d.txt");
-  reader.startAtLineEnd();
+  test::ReaderOver over(std::string_view("; a \0x b\nC", 10));
+  Reader& reader = over.reader;
   reader.readToken();
   reader.skipLine();
   EXPECT_EQ(reader.token(), "b");
@@ -262,10 +254,8 @@ namespace {
 
 // Where each token of `input` begins in the filtered text, the empty token of the end included.
 std::vector<std::uint64_t> offsetsOf(std::string_view input) {
-  MemoryInput raw(input);
-  DosTextStream stream(raw);
-  Reader reader(stream, "d.txt");
-  reader.startAtLineEnd();
+  test::ReaderOver over(input);
+  Reader& reader = over.reader;
   std::vector<std::uint64_t> offsets;
   do {
     reader.readToken();

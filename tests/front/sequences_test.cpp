@@ -116,10 +116,8 @@ TEST(Sequence, BadMnemonicsAreReportedAsTheyStand) {
 }
 
 TEST(ParseCharCode, WithoutReportingTwoLetterWordKeepsItsBlank) {
-  MemoryInput raw("XY");
-  DosTextStream stream(raw);
-  Reader reader(stream, "d.txt");
-  reader.startAtLineEnd();
+  test::ReaderOver over("XY");
+  Reader& reader = over.reader;
   reader.readToken();
   EXPECT_EQ(parseCharCode(reader, false), -1);
   EXPECT_EQ(reader.token(), "XY ");

@@ -133,8 +133,8 @@ void Reader::readToken() {
 
 // Skips what is left of the current line without making tokens of it, up to the point where
 // the token loop would stop: the line feed (lastChar_ becomes it), a NUL that begins a word
-// (lastChar_ becomes it) or the end of the input. True when stopped at a line feed or a NUL.
-bool Reader::skipToLineEnd() {
+// (lastChar_ becomes it) or the end of the input.
+void Reader::skipToLineEnd() {
   // A NUL begins a word only right after a blank or an "=" (lastChar_ is one of the two).
   char previous = static_cast<char>(lastChar_);
   while (stream_.fill()) {
@@ -150,20 +150,19 @@ bool Reader::skipToLineEnd() {
       if (before == ' ' || before == '=') {
         lastChar_ = 0;
         stream_.consume(nul + 1);
-        return true;
+        return;
       }
     }
     if (lineEnd) {
       lastChar_ = '\n';
       stream_.consume(lineEnd + 1);
-      return true;
+      return;
     }
     previous = end[-1];
     stream_.consume(end);
   }
   lastChar_ = DosTextStream::kEnd;
   markInputEnd();
-  return false;
 }
 
 // The rare ends of a word, out of line so that the token loop stays lean: a word that filled

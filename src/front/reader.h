@@ -64,7 +64,7 @@ class Reader {
   std::size_t readWordRest(std::size_t length);
   std::size_t finishWord(std::size_t length);
   void reportCutWord();
-  bool skipToLineEnd();
+  void skipToLineEnd();
   std::size_t textLength(std::size_t length) const;
 
   DosTextStream& stream_;

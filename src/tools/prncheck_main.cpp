@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "front/check.h"
 #include "platform/console.h"
+#include "tools/prncheck.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "front/decompile_run.h"
 #include "platform/console.h"
+#include "tools/prndecomp.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "front/message.h"
+#include "base/format.h"
 #include "front/run.h"
 #include "image/driver_writer.h"
 #include "platform/text_input.h"

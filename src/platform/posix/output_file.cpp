@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/write_all.h"
+
 namespace prn {
 namespace {
 
@@ -87,27 +89,13 @@ bool canCreateIn(const std::string& directory) {
          ::access(directory.c_str(), W_OK | X_OK) == 0;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::size_t chunk = bytes.size() > SSIZE_MAX ? SSIZE_MAX : bytes.size();
-    const ssize_t written = ::write(fd, bytes.data(), chunk);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 bool writeDirectly(const std::string& path, std::string_view bytes) {
   int fd;
   do {
     fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  const bool written = writeAll(fd, bytes);
+  const bool written = posix::writeAll(fd, bytes);
   const bool closed = ::close(fd) == 0;
   return written && closed;
 }
@@ -140,7 +128,7 @@ bool replaceRegular(const std::string& target, std::string_view bytes) {
   std::string temporary;
   const int fd = createTemporary(directory, base, temporary);
   if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes);
+  bool ok = posix::writeAll(fd, bytes);
   if (ok && existed) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
   if (ok) ok = ::fsync(fd) == 0;
   // close() is where some file systems report a failed write, so its result counts.

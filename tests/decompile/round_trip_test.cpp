@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "front/message.h"
+#include "base/format.h"
+#include "decompile/decompiler.h"
+#include "decompile/description_generator.h"
 #include "front/run.h"
-#include "image/decompiler.h"
-#include "image/description_generator.h"
 #include "image/driver_loader.h"
 
 namespace prn {

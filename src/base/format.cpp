@@ -20,8 +20,8 @@ void appendFormatted(std::string& out, std::string_view format,
                      std::initializer_list<FormatArg> args) {
   const FormatArg* next = args.begin();
   auto take = [&]() -> const FormatArg& {
-    static const FormatArg missing{0};
-    return next != args.end() ? *next++ : missing;
+    static const FormatArg kMissing{0};
+    return next != args.end() ? *next++ : kMissing;
   };
   for (std::size_t i = 0; i < format.size(); ++i) {
     char c = format[i];

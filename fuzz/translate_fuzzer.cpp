@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/format.h"
+#include "base/diagnostic.h"
 #include "decompile/decompiler.h"
 #include "front/run.h"
 #include "image/driver_loader.h"

@@ -25,6 +25,10 @@ class LayoutWriter : public ByteWriter {
   DriverLayout layout;
 };
 
+std::string_view asBytes(const std::vector<std::uint8_t>& table) {
+  return {reinterpret_cast<const char*>(table.data()), table.size()};
+}
+
 // Names a part of a font for messages: "the name of font 'roman'".
 auto partOf(const char* part, const FontRecord& font) {
   return [part, &font] { return std::string(part) + " of " + fontLabel(font); };
@@ -43,17 +47,15 @@ void writeFontBody(Out& out, const FontRecord& font) {
       partOf("the LOAD name", font), [&] { writeOptionalString(out, font.loadName); },
       font.loadName.has_value());
   if (font.widths)
-    out.element(partOf("the PROPORTIONAL widths", font), [&] {
-      out.bytes({reinterpret_cast<const char*>(font.widths->data()), font.widths->size()});
-    });
+    out.element(partOf("the PROPORTIONAL widths", font), [&] { out.bytes(asBytes(*font.widths)); });
   out.element(partOf("the RECODE tables", font), [&] {
     if (!font.recode) {
       out.u16(0);
       return;
     }
     out.u16(static_cast<std::uint16_t>(font.recode->font.size()));
-    for (std::uint8_t number : font.recode->font) out.u8(number);
-    for (std::uint8_t code : font.recode->code) out.u8(code);
+    out.bytes(asBytes(font.recode->font));
+    out.bytes(asBytes(font.recode->code));
   });
   if (font.translation)
     throw Diagnostic(Fault::Unsupported, ": WRITE TRANSLATION not yet implemented");

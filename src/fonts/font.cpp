@@ -129,6 +129,12 @@ bool isFontKeyword(std::string_view word) {
   return findSubLine(word) != nullptr;
 }
 
+std::vector<std::string_view> fontKeywords() {
+  std::vector<std::string_view> words;
+  for (const SubLine& line : kSubLineTable) words.push_back(line.keyword);
+  return words;
+}
+
 void cmdFont(Translation& t) {
   DriverImage& image = t.image;
   if (image.fontCount() == kMaxFonts)

@@ -1,6 +1,9 @@
 // FONT: ordinary and graphical font definitions.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "front/translation.h"
 
 namespace prn {
@@ -11,5 +14,7 @@ void cmdFont(Translation& t);
 
 // True when `word` is one of the keywords of a font's sub-lines.
 bool isFontKeyword(std::string_view word);
+// Those keywords, in the order of the font's table.
+std::vector<std::string_view> fontKeywords();
 
 }  // namespace prn

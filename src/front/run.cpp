@@ -41,6 +41,10 @@ constexpr CommandEntry kCommandTable[] = {
 
 }  // namespace
 
+std::span<const CommandEntry> commandTable() {
+  return kCommandTable;
+}
+
 CommandHandler findCommand(std::string_view word) {
   for (const CommandEntry& entry : kCommandTable)
     if (entry.word == word) return entry.handler;

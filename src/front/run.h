@@ -1,6 +1,7 @@
 // The translation run: the dispatch loop over a description, and the driver it gives.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ struct CommandEntry {
 
 // The handler of a command word, compared whole and case-sensitively; null for no command.
 CommandHandler findCommand(std::string_view word);
+// The command words with their handlers, in the order of the tests.
+std::span<const CommandEntry> commandTable();
 
 // Reads the whole description through the dispatch loop, handing each command line to its
 // handler.

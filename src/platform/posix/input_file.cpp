@@ -50,4 +50,11 @@ std::unique_ptr<RawInput> openInputFile(const std::string& path) {
   return std::make_unique<PosixInputFile>(fd);
 }
 
+std::unique_ptr<RawInput> openStandardInput() {
+  // A copy of the descriptor, so that the source may close its own.
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixInputFile>(fd);
+}
+
 }  // namespace prn

@@ -55,4 +55,13 @@ std::unique_ptr<RawInput> openInputFile(const std::string& path) {
   return std::make_unique<WindowsInputFile>(handle);
 }
 
+std::unique_ptr<RawInput> openStandardInput() {
+  HANDLE copy = nullptr;
+  const HANDLE process = ::GetCurrentProcess();
+  if (!::DuplicateHandle(process, ::GetStdHandle(STD_INPUT_HANDLE), process, &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+    return nullptr;
+  return std::make_unique<WindowsInputFile>(copy);
+}
+
 }  // namespace prn

@@ -1,0 +1,95 @@
+#include "lsp/document_text.h"
+
+#include <algorithm>
+
+#include "base/cp866.h"
+
+namespace prn::lsp {
+namespace {
+
+// The code point at `i` of well-formed UTF-8 (the editor's JSON guarantees it), and its
+// length; a stray byte is taken alone, as a character nothing can hold.
+char32_t decodeUtf8(std::string_view text, std::size_t i, std::size_t& length) {
+  const auto byte = static_cast<unsigned char>(text[i]);
+  std::size_t need = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
+  if (need == 0 || i + need > text.size()) {
+    length = 1;
+    return 0xFFFD;
+  }
+  char32_t c = need == 1 ? byte : byte & (0x7F >> need);
+  for (std::size_t k = 1; k < need; ++k)
+    c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  length = need;
+  return c;
+}
+
+constexpr char32_t kCtrlZ = 0x1A;
+
+}  // namespace
+
+DocumentText::DocumentText(std::string_view utf8) {
+  lineStarts_.push_back(0);
+  Position at;
+  bool ended = false;  // a Ctrl-Z has ended what the translator reads
+  for (std::size_t i = 0, length = 0; i < utf8.size(); i += length) {
+    const char32_t c = decodeUtf8(utf8, i, length);
+    const std::optional<unsigned char> byte = cp866FromUnicode(c);
+    const Position start = at;
+    // The editor's lines end at a line feed, a carriage return and line feed, or a carriage
+    // return alone; the translator's only at a line feed.
+    if (c == '\n' || (c == '\r' && (i + 1 == utf8.size() || utf8[i + 1] != '\n'))) {
+      ++at.line;
+      at.character = 0;
+    } else {
+      at.character += c >= 0x10000 ? 2 : 1;
+    }
+    description_ += static_cast<char>(byte.value_or('?'));
+    if (!byte) unmappable_.push_back({c, {start, at.line == start.line ? at : start}});
+    if (c == kCtrlZ) ended = true;
+    if (ended || c == '\r') continue;
+    text_ += static_cast<char>(byte.value_or('?'));
+    places_.push_back(start);
+    if (c == '\n') lineStarts_.push_back(text_.size());
+  }
+  places_.push_back(ended && !places_.empty() ? places_.back() : at);
+  editorLines_ = at.line + 1;
+}
+
+Position DocumentText::positionOf(std::size_t offset) const {
+  return places_[std::min(offset, places_.size() - 1)];
+}
+
+std::size_t DocumentText::lineEnd(std::size_t index) const {
+  return index + 1 < lineStarts_.size() ? lineStarts_[index + 1] - 1 : text_.size();
+}
+
+std::size_t DocumentText::lineIndexOf(std::size_t offset) const {
+  const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+  return static_cast<std::size_t>(after - lineStarts_.begin()) - 1;
+}
+
+std::size_t DocumentText::offsetOf(std::uint64_t line, std::uint64_t column) const {
+  if (line == 0 || line > lineStarts_.size()) return text_.size();
+  const std::size_t index = static_cast<std::size_t>(line - 1);
+  const std::size_t start = lineStarts_[index];
+  const std::size_t width = lineEnd(index) - start;
+  return start +
+         static_cast<std::size_t>(std::min<std::uint64_t>(column == 0 ? 0 : column - 1, width));
+}
+
+std::optional<std::size_t> DocumentText::offsetAt(Position position) const {
+  if (position.line >= editorLines_) return std::nullopt;
+  // The places grow with the offsets, so the first place not before `position` is its byte.
+  auto found = std::lower_bound(
+      places_.begin(), places_.end() - 1, position, [](const Position& a, const Position& b) {
+        return a.line != b.line ? a.line < b.line : a.character < b.character;
+      });
+  std::size_t offset = static_cast<std::size_t>(found - places_.begin());
+  // A character past the end of its line stops at the line's end, its line feed.
+  if (offset > 0 && offset < text_.size() && places_[offset].line > position.line &&
+      text_[offset - 1] == '\n' && places_[offset - 1].line == position.line)
+    return offset - 1;
+  return offset;
+}
+
+}  // namespace prn::lsp

@@ -1,0 +1,209 @@
+#include "lsp/server.h"
+
+#include <gtest/gtest.h>
+
+#include "fonts/font.h"
+#include "front/run.h"
+#include "image/driver_format.h"
+#include "lsp/checker.h"
+#include "lsp/language_help.h"
+
+namespace prn::lsp {
+namespace {
+
+using nlohmann::json;
+
+// A client's side of a session: each message sent, and the messages that came back.
+class Session {
+ public:
+  Session() : server_(checkDescription) {}
+
+  std::vector<json> send(const json& message) { return sendBytes(message.dump()); }
+  std::vector<json> sendBytes(const std::string& body) {
+    return sendFrame({Frame::Kind::Body, body});
+  }
+  std::vector<json> sendFrame(const Frame& frame) {
+    std::string out;
+    server_.handle(frame, out);
+    std::vector<json> messages;
+    while (!out.empty()) {
+      const std::size_t headerEnd = out.find("\r\n\r\n");
+      const std::size_t length = std::stoul(out.substr(16, headerEnd - 16));
+      messages.push_back(json::parse(out.substr(headerEnd + 4, length)));
+      out.erase(0, headerEnd + 4 + length);
+    }
+    return messages;
+  }
+  // The answer to a request.
+  json call(const std::string& method, json params) {
+    std::vector<json> replies =
+        send({{"jsonrpc", "2.0"}, {"id", ++id_}, {"method", method}, {"params", params}});
+    EXPECT_EQ(replies.size(), 1u) << method;
+    return replies.empty() ? json() : replies.back();
+  }
+  std::vector<json> notify(const std::string& method, json params) {
+    return send({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}});
+  }
+
+  json initialize() { return call("initialize", json::object()); }
+  // The diagnostics published for the text opened.
+  json open(const std::string& text) {
+    std::vector<json> published =
+        notify("textDocument/didOpen",
+               {{"textDocument",
+                 {{"uri", kUri}, {"languageId", "prndesc"}, {"version", 1}, {"text", text}}}});
+    EXPECT_EQ(published.size(), 1u);
+    return published.empty() ? json() : published[0]["params"];
+  }
+  json at(const std::string& method, int line, int character) {
+    return call(method, {{"textDocument", {{"uri", kUri}}},
+                         {"position", {{"line", line}, {"character", character}}}});
+  }
+
+  static constexpr const char* kUri = "file:///d.prd";
+  Server& server() { return server_; }
+
+ private:
+  Server server_;
+  int id_ = 0;
+};
+
+constexpr const char* kDescription =
+    "FONT roman\n"
+    "   WIDTH 12\n"
+    "INITIAL roman\n"
+    "INIT ESC 300\n"
+    "PASS N=1 Q=1\n"
+    "   P1 V=8 S=0\n"
+    "GRAPHICS\n"
+    "   DENSITY 60\n"
+    "VERTICAL\n"
+    "   MOVEMENT LF\n"
+    "   VMI 6\n"
+    "   MAX 66\n"
+    "\n"
+    "   ENDPAGE FF\n";
+
+TEST(LanguageServer, DiagnosticsAreThoseOfTheCheckerAtTheirPlaces) {
+  Session session;
+  EXPECT_EQ(session.initialize()["result"]["capabilities"]["textDocumentSync"]["change"], 1);
+  json published = session.open(kDescription);
+  EXPECT_EQ(published["uri"], Session::kUri);
+  const json& diagnostics = published["diagnostics"];
+  ASSERT_EQ(diagnostics.size(), 2u) << diagnostics.dump(1);
+  EXPECT_EQ(diagnostics[0]["severity"], 2);
+  EXPECT_EQ(diagnostics[0]["message"], "300 is stored as 44: numbers are kept modulo 256 here");
+  EXPECT_EQ(diagnostics[0]["range"]["start"], json({{"line", 3}, {"character", 9}}));
+  EXPECT_EQ(diagnostics[1]["severity"], 1);
+  EXPECT_EQ(diagnostics[1]["message"], "Unknown command (in ENDPAGE command)");
+  EXPECT_EQ(diagnostics[1]["range"]["start"], json({{"line", 13}, {"character", 3}}));
+  // The note that explains it is related information at its own place.
+  ASSERT_EQ(diagnostics[1]["relatedInformation"].size(), 1u);
+  EXPECT_EQ(diagnostics[1]["relatedInformation"][0]["location"]["range"]["start"]["line"], 13);
+
+  // A change replaces the whole text and gives the diagnostics again.
+  std::vector<json> changed = session.notify(
+      "textDocument/didChange", {{"textDocument", {{"uri", Session::kUri}, {"version", 2}}},
+                                 {"contentChanges", json::array({{{"text", "init\n"}}})}});
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0]["params"]["version"], 2);
+  EXPECT_EQ(changed[0]["params"]["diagnostics"][0]["message"], "Unknown command (in init command)");
+  // A character code page 866 cannot hold is an error of its own, at its place.
+  // Cyrillic letters have one ("кот" is fine); the euro sign has none.
+  json unmappable = session.open("; \xD0\xBA\xD0\xBE\xD1\x82 \xE2\x82\xAC\n");
+  ASSERT_EQ(unmappable["diagnostics"].size(), 2u);  // and the checker's: no font
+  EXPECT_EQ(unmappable["diagnostics"][0]["source"], "prnls");
+  EXPECT_EQ(unmappable["diagnostics"][0]["range"]["start"], json({{"line", 0}, {"character", 6}}));
+}
+
+TEST(LanguageServer, HoverCompletionDefinitionAndSymbols) {
+  Session session;
+  session.initialize();
+  session.open(kDescription);
+  auto hoverText = [&](int line, int character) {
+    const json reply = session.at("textDocument/hover", line, character);
+    return reply["result"].is_null() ? std::string()
+                                     : reply["result"]["contents"]["value"].get<std::string>();
+  };
+  EXPECT_EQ(hoverText(3, 6), "`ESC`: the control code: byte 27");
+  EXPECT_EQ(hoverText(3, 10), "`300`: a number: byte 44 (','); 300 is kept modulo 256");
+  EXPECT_EQ(hoverText(2, 9), "font defined on line 1: `FONT roman`");
+  EXPECT_NE(hoverText(6, 2).find("DENSITY is required"), std::string::npos);
+  EXPECT_EQ(hoverText(12, 0), "");  // a blank line holds nothing
+
+  auto labels = [&](int line, int character) {
+    std::vector<std::string> out;
+    const json reply = session.at("textDocument/completion", line, character);
+    for (const json& item : reply["result"]) out.push_back(item["label"]);
+    return out;
+  };
+  const std::vector<std::string> lineStart = labels(1, 0);
+  ASSERT_FALSE(lineStart.empty());
+  EXPECT_EQ(lineStart.front(), "ON");  // the font's keywords first, then the commands
+  EXPECT_NE(std::find(lineStart.begin(), lineStart.end(), "ASSIGNMENT"), lineStart.end());
+  EXPECT_EQ(labels(3, 5).size(), 33u);  // the control codes inside a sequence
+  EXPECT_EQ(labels(2, 8), (std::vector<std::string>{"roman"}));
+
+  const json definition = session.at("textDocument/definition", 2, 10)["result"];
+  EXPECT_EQ(definition["range"]["start"], json({{"line", 0}, {"character", 5}}));
+  EXPECT_EQ(definition["range"]["end"], json({{"line", 0}, {"character", 10}}));
+
+  std::vector<std::string> symbols;
+  const json outline =
+      session.call("textDocument/documentSymbol", {{"textDocument", {{"uri", Session::kUri}}}});
+  for (const json& symbol : outline["result"]) symbols.push_back(symbol["name"]);
+  EXPECT_EQ(symbols, (std::vector<std::string>{"FONT roman", "PASS", "GRAPHICS", "VERTICAL"}));
+}
+
+TEST(LanguageServer, MalformedMessagesAreAnsweredAndNeverEndTheServer) {
+  Session session;
+  auto errorOf = [](const std::vector<json>& replies) {
+    EXPECT_EQ(replies.size(), 1u);
+    return replies.empty() ? 0 : replies[0]["error"]["code"].get<int>();
+  };
+  // Before initialize, a request is refused.
+  EXPECT_EQ(
+      errorOf(session.send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "textDocument/hover"}})),
+      -32002);
+  session.initialize();
+  EXPECT_EQ(errorOf(session.sendBytes("{not json")), -32700);
+  EXPECT_EQ(errorOf(session.sendFrame({Frame::Kind::MissingLength, ""})), -32700);
+  EXPECT_EQ(errorOf(session.sendFrame({Frame::Kind::BadLength, ""})), -32700);
+  EXPECT_EQ(errorOf(session.sendBytes("[1, 2]")), -32600);
+  EXPECT_EQ(errorOf(session.send({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "no/such"}})), -32601);
+  session.open("FONT a\n");
+  EXPECT_EQ(session.at("textDocument/hover", 5, 0)["error"]["code"], -32602);
+  EXPECT_EQ(session.call("textDocument/hover",
+                         {{"textDocument", {{"uri", "file:///other"}}},
+                          {"position", {{"line", 0}, {"character", 0}}}})["error"]["code"],
+            -32602);
+  EXPECT_EQ(session.call("textDocument/hover", {{"position", 1}})["error"]["code"], -32602);
+  // An unknown notification needs no answer; the server is still there.
+  EXPECT_TRUE(session.notify("$/cancelRequest", {{"id", 1}}).empty());
+  EXPECT_FALSE(session.server().exited());
+  EXPECT_TRUE(session.call("shutdown", nullptr)["result"].is_null());
+  session.notify("exit", nullptr);
+  EXPECT_TRUE(session.server().exited());
+  EXPECT_EQ(session.server().exitStatus(), 0);
+}
+
+TEST(LanguageServer, ExitWithoutShutdownIsAFailure) {
+  Session session;
+  session.initialize();
+  session.notify("exit", nullptr);
+  EXPECT_TRUE(session.server().exited());
+  EXPECT_EQ(session.server().exitStatus(), 1);
+}
+
+// Every command and keyword the translator knows is explained.
+TEST(LanguageHelp, CoversEveryWordOfTheTranslatorsTables) {
+  for (const CommandEntry& command : commandTable())
+    EXPECT_FALSE(commandHelp(command.word).empty()) << command.word;
+  for (std::string_view keyword : fontKeywords())
+    EXPECT_FALSE(keywordHelp("FONT", keyword).empty()) << keyword;
+  for (const HeaderField& field : kHeaderFields)
+    EXPECT_FALSE(keywordHelp(field.block, field.keyword).empty()) << field.block << field.keyword;
+}
+
+}  // namespace
+}  // namespace prn::lsp

@@ -60,7 +60,7 @@ void runTranslation(const std::string& sourceName, const std::string& outputName
   std::unique_ptr<RawInput> input = openInputFile(sourceName);
   // Diagnostics before the first command name the empty command.
   if (!input) throwBadDriver("", ": Cannot find printer driver '%s'", {sourceName});
-  std::optional<OutputFile> output = OutputFile::prepare(outputName);
+  std::optional<OutputFile> output = OutputFile::prepare(outputName, input.get());
   if (!output) throwBadDriver("", ": Cannot create output file '%s'", {outputName});
 
   DosTextStream stream(*input);
@@ -69,7 +69,13 @@ void runTranslation(const std::string& sourceName, const std::string& outputName
   translateDescription(t);
   input.reset();
   std::string driver = writeDriver(t.image, t.reader.commandName);
-  if (!output->commit(driver))
+  const OutputFile::Outcome outcome = output->commit(driver);
+  if (outcome == OutputFile::Outcome::kFailedUnreserved)
+    abortTranslation(t.reader,
+                     ": Cannot write output file '%s': no space could be reserved to write it in "
+                     "place, so it may be damaged",
+                     {outputName});
+  if (outcome != OutputFile::Outcome::kWritten)
     abortTranslation(t.reader, ": Cannot write output file '%s'", {outputName});
   out += "Driver translated successfully\n";
 }

@@ -703,7 +703,9 @@ TEST_F(OutputFileTest, InterruptedRunsLeaveTheOldDriverOrTheNewOneAndNothingElse
   };
   // Fixed, so that a failure can be run again; what is checked holds for any timing.
   std::mt19937 random(12);
-  std::uniform_int_distribution<long> delay(0, static_cast<long>(seconds[1] * 1.2e9));
+  // Mostly after the start of the program, which takes a good part of a run.
+  std::uniform_int_distribution<long> delay(static_cast<long>(seconds[1] * 0.2e9),
+                                            static_cast<long>(seconds[1] * 1.1e9));
   for (const auto& variant : variants) {
     SCOPED_TRACE(variant.what);
     std::set<std::string> expected = {"d.txt", "out.drv"};

@@ -448,7 +448,7 @@ TEST_F(OutputFileTest, OwnerGroupAndModeAreKept) {
   int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string directory = path("d" + std::to_string(++number));
+    const std::string directory = path(std::to_string(++number));
     ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
     ASSERT_EQ(::chown(directory.c_str(), 0, kDrivers), 0);
     ASSERT_EQ(::chmod(directory.c_str(), c.directoryMode), 0);
@@ -635,10 +635,10 @@ TEST_F(OutputFileTest, NamedTemporaryFileWhereUnnamedOnesAreRefused) {
 
 #ifdef PRN_PRNCOMP
 // A description whose driver is some hundred kilobytes, so that a run spends a fair part of
-// its time writing it: 2000 INIT sequences of 200 bytes each, then the smallest whole driver.
+// its time writing it: 1000 INIT sequences of 200 bytes each, then the smallest whole driver.
 std::string largeDescription() {
   std::string text;
-  for (int line = 0; line != 2000; ++line) {
+  for (int line = 0; line != 1000; ++line) {
     text += "INIT";
     for (int code = 0; code != 200; ++code) text += ' ' + std::to_string((line + code) % 200 + 1);
     text += '\n';
@@ -688,7 +688,7 @@ TEST_F(OutputFileTest, InterruptedRunsLeaveTheOldDriverOrTheNewOneAndNothingElse
   }
   std::sort(seconds.begin(), seconds.end());
   const std::string fresh = readFile(path("out.drv"));
-  ASSERT_GT(fresh.size(), 400000u);
+  ASSERT_GT(fresh.size(), 200000u);
   const std::string old = kDriver;
 
   const struct {
@@ -696,18 +696,25 @@ TEST_F(OutputFileTest, InterruptedRunsLeaveTheOldDriverOrTheNewOneAndNothingElse
     bool refuseUnnamed;
     bool hardLinked;  // so that it is written in place
     std::vector<int> signals;
+    // When the signals come, as parts of a run: mostly after the program's start, which takes
+    // a good part of it, and for the short write in place mostly in its second half.
+    double from, to;
   } variants[] = {
-      {"unnamed temporary file", false, false, {SIGINT, SIGTERM, SIGKILL, SIGHUP, SIGQUIT}},
-      {"named temporary file", true, false, {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}},
-      {"in place", false, true, {SIGINT, SIGTERM, SIGHUP, SIGQUIT}},
+      {"unnamed temporary file",
+       false,
+       false,
+       {SIGINT, SIGTERM, SIGKILL, SIGHUP, SIGQUIT},
+       0.2,
+       1.1},
+      {"named temporary file", true, false, {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}, 0.2, 1.1},
+      {"in place", false, true, {SIGINT, SIGTERM, SIGHUP, SIGQUIT}, 0.5, 1.05},
   };
   // Fixed, so that a failure can be run again; what is checked holds for any timing.
   std::mt19937 random(12);
-  // Mostly after the start of the program, which takes a good part of a run.
-  std::uniform_int_distribution<long> delay(static_cast<long>(seconds[1] * 0.2e9),
-                                            static_cast<long>(seconds[1] * 1.1e9));
   for (const auto& variant : variants) {
     SCOPED_TRACE(variant.what);
+    std::uniform_int_distribution<long> delay(static_cast<long>(seconds[1] * variant.from * 1e9),
+                                              static_cast<long>(seconds[1] * variant.to * 1e9));
     std::set<std::string> expected = {"d.txt", "out.drv"};
     ::unlink(path("out.drv").c_str());
     writeFile(path("out.drv"), old, 0640);

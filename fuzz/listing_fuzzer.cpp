@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "front/message.h"
+#include "base/diagnostic.h"
 #include "image/driver_loader.h"
 #include "image/listing.h"
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "front/message.h"
+#include "base/diagnostic.h"
+#include "decompile/decompiler.h"
 #include "front/run.h"
-#include "image/decompiler.h"
 #include "image/driver_loader.h"
 #include "image/listing.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "front/message.h"
+#include "base/format.h"
 #include "front/run.h"
 #include "image/driver_writer.h"
 
@@ -60,7 +60,7 @@ void DescriptionRun::startReading() {
 }
 
 std::string DescriptionRun::driver() const {
-  return writeDriver(t.image, t.reader.commandName);
+  return writeTranslatedDriver(t);
 }
 
 std::string readFailure(std::string_view description) {
@@ -75,7 +75,7 @@ DriverImage readImage(std::string_view description) {
 }
 
 std::string driverBytes(std::string_view description) {
-  return writeDriver(readImage(description), "");
+  return writeDriver(readImage(description));
 }
 
 void TempDirTest::SetUp() {

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "front/message.h"
+#include "base/format.h"
 #include "front/translation.h"
 
 namespace prn::test {

@@ -10,7 +10,4 @@ void cmdHorizontal(Translation& t);
 void cmdVertical(Translation& t);
 void cmdUnderline(Translation& t);
 
-// True when `word` begins a line of the block of `command` (GRAPHICS to UNDERLINE).
-bool isBlockKeyword(std::string_view command, std::string_view word);
-
 }  // namespace prn

@@ -3,18 +3,24 @@
 #include <new>
 #include <vector>
 
-#include "front/decimal.h"
+#include "base/decimal.h"
 #include "front/observer.h"
 
 namespace prn {
 namespace {
 
-// The SCAN line's letters in the order the header stores them (not the order of its list).
-constexpr std::string_view kScanParamOrder = "SHWRCVMPNB";
+// Where the header stores the parameter a SCAN line's letter names.
+std::size_t scanParamIndex(char letter) {
+  std::size_t i = 0;
+  while (kScanParamWords[i][0] != letter) ++i;
+  return i;
+}
 
 constexpr std::string_view kScanLineLetters = "RCSE";
-constexpr std::uint8_t ScanRecord::*scanLineFields[] = {&ScanRecord::row, &ScanRecord::col,
-                                                        &ScanRecord::start, &ScanRecord::end};
+constexpr std::uint8_t ScanRecord::*kScanLineFields[] = {&ScanRecord::row, &ScanRecord::col,
+                                                         &ScanRecord::start, &ScanRecord::end};
+
+constexpr Message kBadParameter{Fault::Syntax, ": Bad parameter '%s'"};
 
 // The upper bound a pass value is tested against, as it stands when the pass line is read.
 enum class PassBound { None, ScanCount, QualityLevels };
@@ -24,23 +30,36 @@ struct PassField {
   std::uint8_t PassRecord::*field;
   int lowest;
   PassBound highest;
-  std::string_view badValue;  // empty: the parameter reader's own tests are all there is
+  Message badValue;  // no words: the parameter reader's own tests are all there is
 };
 
 // In the order of the pass line's letter list; V and S come first because they are required.
 constexpr std::string_view kPassLineLetters = "VSQWA";
 constexpr std::size_t kRequiredPassLetters = 2;
 constexpr std::string_view kPassLettersWithOwnSignCheck = "SQWA";
-constexpr PassField passFields[] = {
-    {'V', &PassRecord::vert, 0, PassBound::None, ""},
-    {'S', &PassRecord::scan, 0, PassBound::ScanCount, ": Bad value %d for SCAN parameter"},
-    {'Q', &PassRecord::quality, 1, PassBound::QualityLevels,
-     ": Bad value %d for QUALITY parameter"},
-    {'W', &PassRecord::when, 1, PassBound::QualityLevels, ": Bad value %d for WHEN parameter"},
-    {'A', &PassRecord::addScan, 1, PassBound::ScanCount, ": Bad value %d for ADDSCAN parameter"},
+constexpr PassField kPassFields[] = {
+    {'V', &PassRecord::vert, 0, PassBound::None, {Fault::BadValue, ""}},
+    {'S',
+     &PassRecord::scan,
+     0,
+     PassBound::ScanCount,
+     {Fault::BadValue, ": Bad value %d for SCAN parameter"}},
+    {'Q',
+     &PassRecord::quality,
+     1,
+     PassBound::QualityLevels,
+     {Fault::BadValue, ": Bad value %d for QUALITY parameter"}},
+    {'W',
+     &PassRecord::when,
+     1,
+     PassBound::QualityLevels,
+     {Fault::BadValue, ": Bad value %d for WHEN parameter"}},
+    {'A',
+     &PassRecord::addScan,
+     1,
+     PassBound::ScanCount,
+     {Fault::BadValue, ": Bad value %d for ADDSCAN parameter"}},
 };
-
-constexpr std::int16_t kLargestValue = 254;
 
 std::uint8_t lowByte(std::int16_t value) {
   return static_cast<std::uint8_t>(value);
@@ -63,7 +82,7 @@ bool isLabel(std::string_view token, char prefix, int number) {
 
 template <typename Record>
 void allocateTable(const Reader& reader, std::vector<Record>& table, std::size_t count,
-                   std::string_view noMemory) {
+                   const Message& noMemory) {
   try {
     table.assign(count, Record{});
   } catch (const std::bad_alloc&) {
@@ -75,7 +94,7 @@ void readScanLine(Reader& reader, ScanRecord& scan) {
   reader.readToken();
   LetterList letters(kScanLineLetters);
   readParameters(reader, letters, {}, [&](Parameter p) {
-    scan.*scanLineFields[kScanLineLetters.find(p.letter)] = lowByte(p.value);
+    scan.*kScanLineFields[kScanLineLetters.find(p.letter)] = lowByte(p.value);
   });
   requireParameters(reader, letters);
   reader.readToken();
@@ -90,7 +109,7 @@ int passBoundValue(const DriverHeader& header, PassBound bound) {
     case PassBound::None:
       break;
   }
-  return kLargestValue;
+  return kMaxParameterValue;
 }
 
 void readPassLine(Reader& reader, const DriverHeader& header, PassRecord& pass) {
@@ -100,8 +119,8 @@ void readPassLine(Reader& reader, const DriverHeader& header, PassRecord& pass) 
   reader.readToken();
   LetterList letters(kPassLineLetters);
   readParameters(reader, letters, kPassLettersWithOwnSignCheck, [&](Parameter p) {
-    const PassField& field = passFields[kPassLineLetters.find(p.letter)];
-    if (!field.badValue.empty() &&
+    const PassField& field = kPassFields[kPassLineLetters.find(p.letter)];
+    if (!field.badValue.format.empty() &&
         (p.value < field.lowest || p.value > passBoundValue(header, field.highest)))
       abortTranslation(reader, field.badValue, {p.value});
     pass.*field.field = lowByte(p.value);
@@ -115,16 +134,17 @@ void readPassLine(Reader& reader, const DriverHeader& header, PassRecord& pass) 
 Parameter parseParameter(Reader& reader, LetterList& letters, std::string_view ownSignCheck) {
   Parameter p;
   p.letter = reader.atEmpty() ? '\0' : reader.token()[0];
-  if (!letters.strike(p.letter)) abortTranslation(reader, ": Bad parameter '%s'", {reader.token()});
+  if (!letters.strike(p.letter)) abortTranslation(reader, kBadParameter, {reader.token()});
   reader.readToken();
-  if (!reader.token().starts_with('='))
-    abortTranslation(reader, ": Bad parameter '%s'", {reader.token()});
+  if (!reader.token().starts_with('=')) abortTranslation(reader, kBadParameter, {reader.token()});
   reader.readToken();
   p.value = parseDecimal(reader.token());
-  if (p.value > kLargestValue)
-    abortTranslation(reader, ": Parameter value too large '%c'=%d", {letterArg(p.letter), p.value});
+  if (p.value > kMaxParameterValue)
+    abortTranslation(reader, {Fault::BadValue, ": Parameter value too large '%c'=%d"},
+                     {letterArg(p.letter), p.value});
   if (p.value < 0 && ownSignCheck.find(p.letter) == std::string_view::npos)
-    abortTranslation(reader, ": Parameter value too small '%c'=%d", {letterArg(p.letter), p.value});
+    abortTranslation(reader, {Fault::BadValue, ": Parameter value too small '%c'=%d"},
+                     {letterArg(p.letter), p.value});
   // Every field takes the low byte, which the bounds above make the value itself.
   observeNumberStored(reader, lowByte(p.value), 8);
   reader.readToken();
@@ -133,23 +153,26 @@ Parameter parseParameter(Reader& reader, LetterList& letters, std::string_view o
 
 void requireParameters(const Reader& reader, const LetterList& letters, std::size_t prefix) {
   if (char missing = letters.firstLeft(prefix))
-    abortTranslation(reader, ": Parameter '%c' undefined", {letterArg(missing)});
+    abortTranslation(reader, {Fault::Missing, ": Parameter '%c' undefined"}, {letterArg(missing)});
 }
 
 void cmdScan(Translation& t) {
   Reader& reader = t.reader;
   DriverHeader& header = t.image.header;
-  if (header.scanCount() != 0) abortTranslation(reader, ": Duplicated SCAN definition");
+  if (header.scanCount() != 0)
+    abortTranslation(reader, {Fault::Duplicate, ": Duplicated SCAN definition"});
   reader.readToken();
   readParameters(reader, t.scanLineLetters, {}, [&](Parameter p) {
-    header.scanParams[kScanParamOrder.find(p.letter)] = lowByte(p.value);
+    header.scanParams[scanParamIndex(p.letter)] = lowByte(p.value);
   });
   requireParameters(reader, t.scanLineLetters);
   reader.readToken();
   if (header.scanCount() == 0) return;  // no scan lines, and no table
-  allocateTable(reader, t.image.scanTable, header.scanCount(), ": No memory for scans");
+  allocateTable(reader, t.image.scanTable, header.scanCount(),
+                {Fault::NoMemory, ": No memory for scans"});
   for (int i = 1; i <= header.scanCount(); ++i) {
-    if (!isLabel(reader.token(), 'S', i)) abortTranslation(reader, ": No scan %d", {i});
+    if (!isLabel(reader.token(), 'S', i))
+      abortTranslation(reader, {Fault::Syntax, ": No scan %d"}, {i});
     readScanLine(reader, t.image.scanTable[static_cast<std::size_t>(i - 1)]);
   }
 }
@@ -157,17 +180,20 @@ void cmdScan(Translation& t) {
 void cmdPass(Translation& t) {
   Reader& reader = t.reader;
   DriverHeader& header = t.image.header;
-  if (header.passCount != 0) abortTranslation(reader, ": Duplicated PASS definition");
+  if (header.passCount != 0)
+    abortTranslation(reader, {Fault::Duplicate, ": Duplicated PASS definition"});
   reader.readToken();
   readParameters(reader, t.passLineLetters, {}, [&](Parameter p) {
     (p.letter == 'N' ? header.passCount : header.qualityLevels) = lowByte(p.value);
   });
   requireParameters(reader, t.passLineLetters);
   reader.readToken();
-  if (header.passCount == 0) abortTranslation(reader, ": NRPASS=0");
-  allocateTable(reader, t.image.passTable, header.passCount, ": No memry for pass");
+  if (header.passCount == 0) abortTranslation(reader, {Fault::BadValue, ": NRPASS=0"});
+  allocateTable(reader, t.image.passTable, header.passCount,
+                {Fault::NoMemory, ": No memry for pass"});
   for (int i = 1; i <= header.passCount; ++i) {
-    if (!isLabel(reader.token(), 'P', i)) abortTranslation(reader, ": No pass %d", {i});
+    if (!isLabel(reader.token(), 'P', i))
+      abortTranslation(reader, {Fault::Syntax, ": No pass %d"}, {i});
     readPassLine(reader, header, t.image.passTable[static_cast<std::size_t>(i - 1)]);
   }
 }

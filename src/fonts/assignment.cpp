@@ -1,7 +1,6 @@
 #include "fonts/assignment.h"
 
 #include "fonts/font_storage.h"
-#include "front/global_commands.h"
 
 namespace prn {
 namespace {
@@ -16,10 +15,12 @@ void readSlotLine(Translation& t, AssignmentRecord& record, int slot, const std:
   Reader& reader = t.reader;
   reader.readToken();
   if (reader.atEndOfLine())
-    abortTranslation(reader, ": Bad name for font %d in ASSIGNEMNT %s", {slot, name});
+    abortTranslation(reader, {Fault::Syntax, ": Bad name for font %d in ASSIGNEMNT %s"},
+                     {slot, name});
   int font = findFont(t.image, reader.token());
   if (font < 0)
-    abortTranslation(reader, ": Undefined font '%s' in ASSIGNMENT '%s'", {reader.token(), name});
+    abortTranslation(reader, {Fault::Undefined, ": Undefined font '%s' in ASSIGNMENT '%s'"},
+                     {reader.token(), name});
   record.fonts[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(font);
   reader.skipLine();
 }
@@ -33,12 +34,14 @@ bool isSlotKeyword(std::string_view word) {
 void cmdAssignment(Translation& t) {
   Reader& reader = t.reader;
   DriverImage& image = t.image;
-  if (image.header.initialFont == NO_INITIAL_FONT)
-    abortTranslation(reader, ": Initial font undefined");
-  if (image.assignmentCount() >= MAX_ASSIGNMENTS) abortTranslation(reader, ": To many assignments");
+  if (image.header.initialFont == kNoInitialFont)
+    abortTranslation(reader, {Fault::Missing, ": Initial font undefined"});
+  if (image.assignmentCount() >= kMaxAssignments)
+    abortTranslation(reader, {Fault::Limit, ": To many assignments"});
   reader.readToken();
-  if (reader.token().size() > MAX_ASSIGNMENT_NAME)
-    abortTranslation(reader, ": Too long name for ASSIGNMENT '%s'", {reader.token()});
+  if (reader.token().size() > kMaxAssignmentName)
+    abortTranslation(reader, {Fault::Limit, ": Too long name for ASSIGNMENT '%s'"},
+                     {reader.token()});
   AssignmentRecord record;
   record.fonts.fill(image.header.initialFont);
   std::string name =
@@ -47,8 +50,8 @@ void cmdAssignment(Translation& t) {
   for (int slot; (slot = slotNumber(reader.token())) >= 0;) readSlotLine(t, record, slot, name);
   // Both tables get their full room at once, so adding the finished assignment cannot fail.
   takeStorage(reader, kNoMemoryForAssignment, {}, [&] {
-    image.assignmentTable.reserve(ASSIGNMENT_TABLE_SIZE);
-    image.assignmentNames.reserve(ASSIGNMENT_TABLE_SIZE);
+    image.assignmentTable.reserve(kAssignmentTableSize);
+    image.assignmentNames.reserve(kAssignmentTableSize);
   });
   image.assignmentTable.push_back(record);
   image.assignmentNames.push_back(std::move(name));

@@ -5,10 +5,6 @@
 
 namespace prn {
 
-// One fewer than the table's room, as the command has always accepted.
-inline constexpr std::size_t MAX_ASSIGNMENTS = 49;
-inline constexpr std::size_t MAX_ASSIGNMENT_NAME = 20;
-
 // A header line with the name, then slot lines "Fk font"; slots no line names keep the font
 // that is INITIAL when the command is read.
 void cmdAssignment(Translation& t);

@@ -1,9 +1,8 @@
 #include "fonts/font.h"
 
+#include "base/decimal.h"
 #include "fonts/font_storage.h"
 #include "fonts/font_tables.h"
-#include "front/decimal.h"
-#include "front/global_commands.h"
 #include "front/observer.h"
 #include "front/sequences.h"
 
@@ -18,7 +17,7 @@ struct FontDefinition {
 
   Reader& reader() { return t.reader; }
   bool graphical() const { return font.fileName.has_value(); }
-  [[noreturn]] void stop(std::string_view message) {
+  [[noreturn]] void stop(const Message& message) {
     abortTranslation(t.reader, message, {font.name});
   }
 };
@@ -55,14 +54,15 @@ void readNumber(FontDefinition& d, std::uint8_t& field) {
 void readRangeEnd(FontDefinition& d, std::uint8_t& field) {
   std::uint8_t value = readByteValue(d);
   if (value != field && (d.font.widths || d.font.recode))
-    d.stop(": FIRST and LAST must be defined before PROPORTIONAL and RECODE in font '%s'");
+    d.stop({Fault::Syntax,
+            ": FIRST and LAST must be defined before PROPORTIONAL and RECODE in font '%s'"});
   field = value;
   d.reader().skipLine();
 }
 
 void readTranslation(FontDefinition& d) {
   d.reader().readToken();
-  d.stop(": TRANSLATION not yet implemented in font '%s'");
+  d.stop({Fault::Unsupported, ": TRANSLATION not yet implemented in font '%s'"});
 }
 
 void readProportional(FontDefinition& d) {
@@ -78,7 +78,7 @@ struct SubLine {
   void (*handle)(FontDefinition&);
 };
 
-constexpr SubLine subLineTable[] = {
+constexpr SubLine kSubLineTable[] = {
     {"ON", ": Graphical font cannot use ON escape sequence in font '%s'", readOn},
     {"OFF", ": Graphical font cannot use OFF escape sequence in font '%s'", readOff},
     {"LOAD", ": Graphical font cannot use LOAD parameter in font '%s'", readLoad},
@@ -92,7 +92,7 @@ constexpr SubLine subLineTable[] = {
 };
 
 const SubLine* findSubLine(std::string_view word) {
-  for (const SubLine& line : subLineTable)
+  for (const SubLine& line : kSubLineTable)
     if (line.keyword == word) return &line;
   return nullptr;
 }
@@ -106,18 +106,19 @@ void readHeader(FontDefinition& d) {
     reader.readToken();
     char initial = reader.token().empty() ? '\0' : reader.token()[0];
     bool letter = (initial >= 'A' && initial <= 'Z') || (initial >= 'a' && initial <= 'z');
-    if (!letter) d.stop(": Bad file name for graphical font '%s'");
+    if (!letter) d.stop({Fault::BadValue, ": Bad file name for graphical font '%s'"});
     d.font.fileName = takeStorage(reader, kNoMemoryForFont, {d.font.name},
                                   [&] { return std::string(reader.token()); });
   } else if (!reader.atEndOfLine()) {
-    abortTranslation(reader, ": Bad font header");
+    abortTranslation(reader, {Fault::Syntax, ": Bad font header"});
   }
   reader.skipLine();
 }
 
 void readSubLines(FontDefinition& d) {
   while (const SubLine* line = findSubLine(d.reader().token())) {
-    if (d.graphical() && !line->graphicalRefusal.empty()) d.stop(line->graphicalRefusal);
+    if (d.graphical() && !line->graphicalRefusal.empty())
+      d.stop({Fault::Syntax, line->graphicalRefusal});
     line->handle(d);
   }
 }
@@ -130,22 +131,22 @@ bool isFontKeyword(std::string_view word) {
 
 void cmdFont(Translation& t) {
   DriverImage& image = t.image;
-  if (image.fontCount() == MAX_FONTS)
-    abortTranslation(t.reader, ": Too many fonts after font '%s'",
-                     {image.fontTable[MAX_FONTS - 1].name});
+  if (image.fontCount() == kMaxFonts)
+    abortTranslation(t.reader, {Fault::Limit, ": Too many fonts after font '%s'"},
+                     {image.fontTable[kMaxFonts - 1].name});
   t.reader.readToken();
   std::string_view name = t.reader.token();
   if (findFont(image, name) >= 0)
-    abortTranslation(t.reader, ": Duplicated font definition '%s'", {name});
+    abortTranslation(t.reader, {Fault::Duplicate, ": Duplicated font definition '%s'"}, {name});
   FontDefinition d{t, {}, static_cast<std::uint8_t>(image.fontCount())};
   d.font.name = takeStorage(t.reader, kNoMemoryForFont, {name}, [&] { return std::string(name); });
   readHeader(d);
   readSubLines(d);
-  if (d.font.width == 0) d.stop(": WIDTH not defined in font '%s'");
+  if (d.font.width == 0) d.stop({Fault::Missing, ": WIDTH not defined in font '%s'"});
   // The table gets its full room at once, so adding the finished font cannot fail.
-  if (image.fontTable.capacity() < MAX_FONTS)
+  if (image.fontTable.capacity() < kMaxFonts)
     takeStorage(t.reader, kNoMemoryForFont, {d.font.name},
-                [&] { image.fontTable.reserve(MAX_FONTS); });
+                [&] { image.fontTable.reserve(kMaxFonts); });
   image.fontTable.push_back(std::move(d.font));
 }
 

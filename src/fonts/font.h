@@ -5,8 +5,6 @@
 
 namespace prn {
 
-inline constexpr std::size_t MAX_FONTS = 50;
-
 // Reads one definition; the font joins the font table only when the definition ends without
 // error, so a font being defined is never found by name among the finished ones.
 void cmdFont(Translation& t);

@@ -9,15 +9,16 @@
 
 namespace prn {
 
-inline constexpr std::string_view kNoMemoryForFont = ": No memory for font definition in font '%s'";
-inline constexpr std::string_view kNoMemoryForProportional =
-    ": No memory for PROPORTIONAL in font '%s'";
-inline constexpr std::string_view kNoMemoryForAssignment = ": No memory for assignment";
+inline constexpr Message kNoMemoryForFont{Fault::NoMemory,
+                                          ": No memory for font definition in font '%s'"};
+inline constexpr Message kNoMemoryForProportional{Fault::NoMemory,
+                                                  ": No memory for PROPORTIONAL in font '%s'"};
+inline constexpr Message kNoMemoryForAssignment{Fault::NoMemory, ": No memory for assignment"};
 
 // Runs `make`; a failed allocation stops the translation with the command's own message
 // rather than escaping as an exception nobody reports.
 template <typename Make>
-decltype(auto) takeStorage(const Reader& reader, std::string_view message,
+decltype(auto) takeStorage(const Reader& reader, const Message& message,
                            std::initializer_list<FormatArg> args, Make&& make) {
   try {
     return make();

@@ -3,17 +3,16 @@
 #include <array>
 #include <optional>
 
+#include "base/decimal.h"
 #include "fonts/font_storage.h"
-#include "front/decimal.h"
-#include "front/global_commands.h"
 #include "front/observer.h"
 #include "front/sequences.h"
 
 namespace prn {
 namespace {
 
-constexpr std::string_view kUndefinedRange =
-    ": FIRST and LAST characters codes are undefined in font '%s'";
+constexpr Message kUndefinedRange{Fault::Missing,
+                                  ": FIRST and LAST characters codes are undefined in font '%s'"};
 
 std::uint8_t lowByte(int value) {
   return static_cast<std::uint8_t>(value & 0xFF);
@@ -74,12 +73,13 @@ class RecodeTableReader {
 
   void readEntry(int code) {
     if (code < font_.first)
-      stop(": Too small code %d in recoding on font '%s'", {code, font_.name});
-    if (code > font_.last) stop(": Too large code %d in recoding in font '%s'", {code, font_.name});
+      stop({Fault::TableEntry, ": Too small code %d in recoding on font '%s'"}, {code, font_.name});
+    if (code > font_.last)
+      stop({Fault::TableEntry, ": Too large code %d in recoding in font '%s'"}, {code, font_.name});
     std::size_t index = static_cast<std::size_t>(code - font_.first);
     reader_.readToken();
     if (!reader_.tokenIs("="))
-      stop(": Bad recoding for '%d' code in font '%s'", {code, font_.name});
+      stop({Fault::TableEntry, ": Bad recoding for '%d' code in font '%s'"}, {code, font_.name});
     reader_.readToken();
     int target = fontNumber_;
     if (!startsWithDigit(reader_.token()) && !reader_.atEndOfLine()) {
@@ -88,7 +88,7 @@ class RecodeTableReader {
       reader_.readToken();
     }
     if (!startsWithDigit(reader_.token()))
-      stop(": Bad new code for '%d' code in font '%s'", {code, font_.name});
+      stop({Fault::TableEntry, ": Bad new code for '%d' code in font '%s'"}, {code, font_.name});
     int newCode = parseDecimal(reader_.token());
     font_.recode->code[index] = lowByte(newCode);
     if (target == fontNumber_) {
@@ -105,27 +105,33 @@ class RecodeTableReader {
     int number = findFont(image_, name);
     if (number >= 0) return number;
     if (name == font_.name) return fontNumber_;
-    stop(": Undefined font '%s' in RECODE for font '%s'", {name, font_.name});
+    stop({Fault::Undefined, ": Undefined font '%s' in RECODE for font '%s'"}, {name, font_.name});
   }
 
   // Only the low 8 bits of a new code name a position, so the work table is never overrun.
   void carryWidth(int code, int newCode) {
     if (!font_.widths) return;
     std::uint8_t width = widthOf(font_, code);
-    if (width == 0) stop(": Recoded code '%d' has zero width in font '%s'", {code, font_.name});
+    if (width == 0)
+      stop({Fault::TableEntry, ": Recoded code '%d' has zero width in font '%s'"},
+           {code, font_.name});
     work_[lowByte(newCode)] = width;
   }
 
   void checkOtherFont(int code, int newCode, const FontRecord& target) {
     if (font_.widths && widthOf(font_, code) != 0)
-      stop(": Code '%d' has nonzero width, so it cannot be recoded into other font, in font '%s'",
+      stop({Fault::TableEntry,
+            ": Code '%d' has nonzero width, so it cannot be recoded into other font, in font '%s'"},
            {code, font_.name});
     if (newCode < target.first)
-      stop(": Too small new code for recoding '%d->%d' in font '%s'", {code, newCode, font_.name});
+      stop({Fault::TableEntry, ": Too small new code for recoding '%d->%d' in font '%s'"},
+           {code, newCode, font_.name});
     if (newCode > target.last)
-      stop(": Too large new code for recoding '%d->%d' in font '%s'", {code, newCode, font_.name});
+      stop({Fault::TableEntry, ": Too large new code for recoding '%d->%d' in font '%s'"},
+           {code, newCode, font_.name});
     if (target.widths && widthOf(target, newCode) == 0)
-      stop(": Code '%d' after recoding has zero width in font '%s'", {code, font_.name});
+      stop({Fault::TableEntry, ": Code '%d' after recoding has zero width in font '%s'"},
+           {code, font_.name});
   }
 
   void finishWidths() {
@@ -139,7 +145,7 @@ class RecodeTableReader {
     return (*font.widths)[static_cast<std::size_t>(code - font.first)];
   }
 
-  [[noreturn]] void stop(std::string_view message, std::initializer_list<FormatArg> args) {
+  [[noreturn]] void stop(const Message& message, std::initializer_list<FormatArg> args) {
     abortTranslation(reader_, message, args);
   }
 
@@ -155,17 +161,20 @@ class RecodeTableReader {
 void readProportionalTable(Reader& reader, FontRecord& font) {
   requireDefinedRange(reader, font);
   if (font.recode)
-    abortTranslation(reader, ": PROPORTIONAL must be defined before RECODE in font '%s'",
+    abortTranslation(reader,
+                     {Fault::Syntax, ": PROPORTIONAL must be defined before RECODE in font '%s'"},
                      {font.name});
   font.widths = takeStorage(reader, kNoMemoryForProportional, {font.name},
                             [&] { return std::vector<std::uint8_t>(font.rangeSize(), 0); });
   while (std::optional<int> code = readEntryCode(reader)) {
     if (*code < font.first || *code > font.last)
-      abortTranslation(reader, ": Code out of range in PROPROTIONAL table in font '%s'",
-                       {font.name});
+      abortTranslation(
+          reader, {Fault::TableEntry, ": Code out of range in PROPROTIONAL table in font '%s'"},
+          {font.name});
     reader.readToken();
     if (!reader.tokenIs("="))
-      abortTranslation(reader, ": No '=' in PROPORTIONAL table in font '%s'", {font.name});
+      abortTranslation(reader, {Fault::TableEntry, ": No '=' in PROPORTIONAL table in font '%s'"},
+                       {font.name});
     reader.readToken();
     std::uint8_t width = lowByte(parseDecimal(reader.token()));
     observeNumberStored(reader, width, 8);

@@ -2,16 +2,19 @@
 
 #include "front/observer.h"
 #include "front/sequences.h"
+#include "image/driver_format.h"
 
 namespace prn {
 
 void cmdInit(Translation& t) {
-  if (t.image.initCount() == MAX_INIT_COMMANDS) abortTranslation(t.reader, ": Too many INIT's");
+  if (t.image.initCount() == kMaxInitCommands)
+    abortTranslation(t.reader, {Fault::Limit, ": Too many INIT's"});
   t.image.initTable.push_back(readSequence(t.reader));
 }
 
 void cmdLoad(Translation& t) {
-  if (t.image.loadCount() == MAX_LOAD_COMMANDS) abortTranslation(t.reader, ": Too many LOAD's");
+  if (t.image.loadCount() == kMaxLoadCommands)
+    abortTranslation(t.reader, {Fault::Limit, ": Too many LOAD's"});
   t.reader.readToken();
   observeLoadName(t.reader);
   t.image.loadTable.emplace_back(t.reader.token());
@@ -19,41 +22,28 @@ void cmdLoad(Translation& t) {
   t.reader.readToken();
 }
 
-bool isPrintKeyword(std::string_view word) {
-  return word == "ON" || word == "OFF";
-}
-
 void cmdPrint(Translation& t) {
   DriverImage& image = t.image;
-  if (image.printDefined) abortTranslation(t.reader, ": PRINT duplicated");
+  if (image.printDefined) abortTranslation(t.reader, {Fault::Duplicate, ": PRINT duplicated"});
   image.printDefined = true;
   image.header.printOn.reset();
   image.header.printOff.reset();
   t.reader.skipLine();
-  for (;;) {
-    if (t.reader.tokenIs("ON")) {
-      if (image.header.printOn) abortTranslation(t.reader, ": PRINT ON duplicated");
-      image.header.printOn = readSequence(t.reader);
-    } else if (t.reader.tokenIs("OFF")) {
-      if (image.header.printOff) abortTranslation(t.reader, ": PRINT OFF duplicated");
-      image.header.printOff = readSequence(t.reader);
-    } else {
-      return;
-    }
+  // ON and OFF, each at most once while it holds a sequence.
+  while (const HeaderField* field = findHeaderField("PRINT", t.reader.token())) {
+    SequenceSlot& sequence = image.header.**field->sequence();
+    if (sequence)
+      abortTranslation(t.reader, {Fault::Duplicate, ": PRINT %s duplicated"}, {field->keyword});
+    sequence = readSequence(t.reader);
   }
-}
-
-int findFont(const DriverImage& image, std::string_view name) {
-  for (std::size_t i = 0; i < image.fontTable.size(); ++i)
-    if (image.fontTable[i].name == name) return static_cast<int>(i);
-  return -1;
 }
 
 void cmdInitial(Translation& t) {
   t.reader.readToken();
   int font = findFont(t.image, t.reader.token());
   if (font < 0)
-    abortTranslation(t.reader, ": No font '%s' declared as initial", {t.reader.token()});
+    abortTranslation(t.reader, {Fault::Undefined, ": No font '%s' declared as initial"},
+                     {t.reader.token()});
   t.image.header.initialFont = static_cast<std::uint8_t>(font);
   t.reader.skipLine();
 }

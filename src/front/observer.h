@@ -17,7 +17,7 @@ class TranslationObserver {
   // The current token, read as a decimal number, was stored as `stored` in a field of `bits`
   // bits (8 or 16); whether that is the number written is the observer's to judge.
   virtual void onNumberStored(const Reader& reader, int stored, int bits) = 0;
-  // The current token is a word of `length` characters, cut to its first Reader::kMaxToken.
+  // The current token is a word of `length` characters, cut to its first kMaxWord.
   virtual void onWordCut(const Reader& reader, std::uint64_t length) = 0;
   // A LOAD line took the current token, the end of its line or of the input, as its name.
   virtual void onLoadWithoutName(const Reader& reader) = 0;

@@ -15,7 +15,9 @@ void Reader::startAtLineEnd() {
 void Reader::markInputEnd() {
   inputEnded_ = true;
   // A failed read is no end of the description: half a file must never translate.
-  if (stream_.failed()) abortTranslation(*this, ": Cannot read printer driver '%s'", {sourceName_});
+  if (stream_.failed())
+    abortTranslation(*this, {Fault::UnreadableInput, ": Cannot read printer driver '%s'"},
+                     {sourceName_});
 }
 
 namespace {
@@ -50,13 +52,13 @@ void Reader::skipBlanks() {
   markInputEnd();
 }
 
-// The rest of a word whose first `length` characters are in token_: keeps up to kMaxToken
+// The rest of a word whose first `length` characters are in token_: keeps up to kMaxWord
 // characters, drops the others, and stops at the separator, which becomes lastChar_.
 std::size_t Reader::readWordRest(std::size_t length) {
   while (stream_.fill()) {
     const char* p = stream_.cursor();
     const char* end = stream_.limit();
-    for (; p != end && length < kMaxToken; ++p) {
+    for (; p != end && length < kMaxWord; ++p) {
       if (isSeparator(*p)) break;
       token_[length++] = *p;
     }
@@ -100,7 +102,7 @@ void Reader::readToken() {
       } else {
         // Copy what fits, then pass over the rest of the run; a NUL cuts the text short.
         const char* copyEnd =
-            p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kMaxToken - length);
+            p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kMaxWord - length);
         // A NUL, a cut word and a word that runs past the buffer are rare: finishWord sees to them.
         bool rare = lastChar_ == 0;
         for (; p != copyEnd && !isSeparator(*p); ++p) {
@@ -168,14 +170,14 @@ void Reader::skipToLineEnd() {
 // The rare ends of a word, out of line so that the token loop stays lean: a word that filled
 // the token may have been cut, and the text of one that holds a NUL ends there.
 [[gnu::noinline]] std::size_t Reader::finishWord(std::size_t length) {
-  if (length == kMaxToken && observer) reportCutWord();
+  if (length == kMaxWord && observer) reportCutWord();
   return textLength(length);
 }
 
 // A word that filled the token: it was cut if its separator (or the input's end) lies further.
 void Reader::reportCutWord() {
   std::uint64_t end = inputEnded_ ? stream_.offset() : stream_.offset() - 1;
-  if (end - tokenOffset_ > kMaxToken) observer->onWordCut(*this, end - tokenOffset_);
+  if (end - tokenOffset_ > kMaxWord) observer->onWordCut(*this, end - tokenOffset_);
 }
 
 void Reader::skipLine() {
@@ -190,16 +192,16 @@ void Reader::skipLine() {
 }
 
 void Reader::appendToToken(char c) {
-  if (tokenLength_ <= kMaxToken) token_[tokenLength_++] = c;
+  if (tokenLength_ <= kMaxWord) token_[tokenLength_++] = c;
 }
 
 void Reader::truncateToken(std::size_t length) {
   if (length < tokenLength_) tokenLength_ = length;
 }
 
-void abortTranslation(const Reader& reader, std::string_view format,
+void abortTranslation(const Reader& reader, const Message& message,
                       std::initializer_list<FormatArg> args) {
-  throwBadDriver(reader.commandName, format, args);
+  throwInCommand(reader.commandName, message, args);
 }
 
 }  // namespace prn

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "front/message.h"
+#include "base/diagnostic.h"
+#include "base/limits.h"
 #include "platform/text_input.h"
 
 namespace prn {
@@ -20,8 +21,6 @@ class TranslationObserver;
 // ends at its first NUL, so a word that begins with NUL reads as the empty token.
 class Reader {
  public:
-  static constexpr std::size_t kMaxToken = 79;
-
   Reader(DosTextStream& stream, std::string sourceName)
       : stream_(stream), sourceName_(std::move(sourceName)) {}
   Reader(const Reader&) = delete;
@@ -46,6 +45,8 @@ class Reader {
   void startAtLineEnd();
 
   std::string commandName;
+  // Told of what the translation accepts silently; null when nobody watches (prncomp).
+  TranslationObserver* observer = nullptr;
 
   const std::string& sourceName() const { return sourceName_; }
   // Position in the filtered input of the current token's first character; for the empty
@@ -69,20 +70,15 @@ class Reader {
 
   DosTextStream& stream_;
   std::string sourceName_;
-  char token_[kMaxToken + 2] = {};
+  char token_[kMaxWord + 2] = {};
   std::size_t tokenLength_ = 0;
   int lastChar_ = ' ';
   bool inputEnded_ = false;
   std::uint64_t tokenOffset_ = 0;
-
- public:
-  // Told of what the translation accepts silently; null when nobody watches (prncomp). Last,
-  // so that the fields the token loop uses keep their places.
-  TranslationObserver* observer = nullptr;
 };
 
 // Ends the translation: "BAD DRIVER in <command> command" and the message, no line end.
-[[noreturn]] void abortTranslation(const Reader& reader, std::string_view format,
+[[noreturn]] void abortTranslation(const Reader& reader, const Message& message,
                                    std::initializer_list<FormatArg> args = {});
 
 }  // namespace prn

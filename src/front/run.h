@@ -1,9 +1,8 @@
-// The program's run: banner, mode, and the translation's dispatch loop.
+// The translation run: the dispatch loop over a description, and the driver it gives.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "front/translation.h"
 
@@ -24,12 +23,12 @@ void readCommands(Translation& t);
 // Reads the whole description through the dispatch loop and runs the completeness checks.
 void translateDescription(Translation& t);
 
+// The driver file of a finished translation; the writer's refusals name the last command, as
+// every diagnostic of a translation does.
+std::string writeTranslatedDriver(const Translation& t);
+
 // A whole translation of description bytes held in memory: the driver file's bytes, or a
 // thrown Diagnostic.
 std::string translateBytes(std::string_view description);
-
-// The prncomp program: `args` are the arguments after the program name; everything it prints
-// is appended to `out`. Returns the exit status.
-int runPrncomp(const std::vector<std::string>& args, std::string& out);
 
 }  // namespace prn

@@ -21,6 +21,18 @@ class ByteWriter {
   }
   void bytes(std::string_view data) { bytes_ += data; }
 
+  // The names of elements and slot marks are for a layout of the file (DriverLayoutWriter);
+  // the bytes alone need none, so `name` is never called here.
+  template <typename Name, typename Body>
+  void element(Name&&, Body&& body, bool /*string*/ = false) {
+    body();
+  }
+  template <typename Name>
+  void slot(bool present, Name&&) {
+    slot(present);
+  }
+
+  std::size_t size() const { return bytes_.size(); }
   const std::string& result() const { return bytes_; }
   std::string take() { return std::move(bytes_); }
 

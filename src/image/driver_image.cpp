@@ -5,7 +5,7 @@ namespace prn {
 void initDriverImage(DriverImage& image) {
   image.header = DriverHeader{};
   image.header.magic = DRIVER_MAGIC;
-  image.header.initialFont = NO_INITIAL_FONT;
+  image.header.initialFont = kNoInitialFont;
   // The tables grow as commands fill them, so there is no room to be refused here.
   image.initTable.clear();
   image.loadTable.clear();
@@ -14,6 +14,16 @@ void initDriverImage(DriverImage& image) {
   image.passTable.clear();
   image.assignmentTable.clear();
   image.assignmentNames.clear();
+}
+
+std::string fontLabel(const FontRecord& font) {
+  return "font '" + font.name + "'";
+}
+
+int findFont(const DriverImage& image, std::string_view name) {
+  for (std::size_t i = 0; i < image.fontTable.size(); ++i)
+    if (image.fontTable[i].name == name) return static_cast<int>(i);
+  return -1;
 }
 
 }  // namespace prn

@@ -5,44 +5,41 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "base/limits.h"
 
 namespace prn {
 
 inline constexpr std::uint16_t DRIVER_MAGIC = 2108;
 inline constexpr std::uint16_t DRIVER_TRAILER = 2109;
-inline constexpr std::uint8_t NO_INITIAL_FONT = 255;
-
-inline constexpr std::size_t HEADER_SIZE = 77;
-inline constexpr std::size_t FONT_RECORD_SIZE = 44;
-inline constexpr std::size_t SCAN_RECORD_SIZE = 4;
-inline constexpr std::size_t PASS_RECORD_SIZE = 5;
-inline constexpr std::size_t ASSIGNMENT_RECORD_SIZE = 20;
-
-// Room the tables are given; the commands accept one entry fewer for INIT, LOAD and ASSIGNMENT.
-inline constexpr std::size_t INIT_TABLE_SIZE = 8192;
-inline constexpr std::size_t LOAD_TABLE_SIZE = 20;
-inline constexpr std::size_t FONT_TABLE_SIZE = 50;
-inline constexpr std::size_t ASSIGNMENT_TABLE_SIZE = 50;
+inline constexpr std::uint8_t kNoInitialFont = 255;
 
 // The bytes of a printer control sequence, without its count byte (the count is size(), 1 to
 // 255 as the translator builds it). An absent sequence is an empty SequenceSlot.
 using ByteSequence = std::string;
 using SequenceSlot = std::optional<ByteSequence>;
 
-// scanParams, in their stored order.
-enum ScanParam : std::size_t {
-  SCAN_COUNT,
-  HEIGHT,
-  WIDTH,
-  ROWINC,
-  COLINC,
-  VER,
-  MSBOT,
-  PAD,
-  NBIT,
-  BYTE
+// The first byte of a three-byte parameter group inside a sequence.
+inline constexpr std::uint8_t kParameterGroup = 255;
+
+// The ten SCAN parameters, in the order the header stores them.
+enum class ScanParam : std::size_t {
+  Count,
+  Height,
+  Width,
+  RowInc,
+  ColInc,
+  Ver,
+  MsBot,
+  Pad,
+  NBit,
+  Byte
 };
+// Their words, in the same order; a SCAN line names each by its first letter.
+inline constexpr std::array<std::string_view, 10> kScanParamWords = {
+    "SCAN", "HEIGHT", "WIDTH", "ROWINC", "COLINC", "VER", "MSBOT", "PAD", "NBIT", "BYTE"};
 
 struct DriverHeader {
   // At program start there is no driver: the magic is the trailer's value.
@@ -56,12 +53,13 @@ struct DriverHeader {
   std::int16_t vmi = 0, verticalMax = 0;
   SequenceSlot underlineOn, underlineOff;
   std::uint8_t underlinePass = 0, underlineBit = 0;
-  std::array<std::uint8_t, 10> scanParams{};
+  std::array<std::uint8_t, kScanParamWords.size()> scanParams{};
   std::uint8_t passCount = 0;
   std::uint8_t qualityLevels = 0;
   std::uint8_t initialFont = 0;
 
-  std::uint8_t scanCount() const { return scanParams[SCAN_COUNT]; }
+  std::uint8_t& scanParam(ScanParam param) { return scanParams[static_cast<std::size_t>(param)]; }
+  std::uint8_t scanCount() const { return scanParams[static_cast<std::size_t>(ScanParam::Count)]; }
 };
 
 struct RecodeTables {
@@ -94,7 +92,7 @@ struct PassRecord {
 };
 
 struct AssignmentRecord {
-  std::array<std::uint8_t, 8> fonts{};
+  std::array<std::uint8_t, kAssignmentSlots> fonts{};
   bool init = false, load = false, term = false;  // reserved slots' marks
 };
 
@@ -122,5 +120,11 @@ struct DriverImage {
 
 // Turns `image` into an empty driver; the flags are left as they are.
 void initDriverImage(DriverImage& image);
+
+// "font 'roman'": how messages name a font.
+std::string fontLabel(const FontRecord& font);
+
+// The number of the finished font named exactly `name`, or -1.
+int findFont(const DriverImage& image, std::string_view name);
 
 }  // namespace prn

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "front/message.h"
+#include "base/diagnostic.h"
 #include "image/driver_format.h"
 #include "platform/driver_search.h"
 
@@ -13,14 +13,15 @@ namespace prn {
 namespace {
 
 // The loader's messages, printed alone: no prefix, no line end.
-constexpr const char* kBadMagic = "Bad structure of printer driver file";
-constexpr const char* kNoMemory = "No memory for printer driver";
-constexpr const char* kTranslation = "TRANSLATION not yet implemented";
-constexpr const char* kAssignmentParts = "ASSIGNMENT INIT/LOAD/TERM not yet implemented";
-constexpr const char* kBadStructure = "Bad driver structure";
+constexpr Message kBadMagic{Fault::DamagedDriver, "Bad structure of printer driver file"};
+constexpr Message kNoMemory{Fault::NoMemory, "No memory for printer driver"};
+constexpr Message kTranslation{Fault::Unsupported, "TRANSLATION not yet implemented"};
+constexpr Message kAssignmentParts{Fault::Unsupported,
+                                   "ASSIGNMENT INIT/LOAD/TERM not yet implemented"};
+constexpr Message kBadStructure{Fault::DamagedDriver, "Bad driver structure"};
 
-[[noreturn]] void refuse(const char* message) {
-  throw Diagnostic(message);
+[[noreturn]] void refuse(const Message& message) {
+  throw Diagnostic(message.fault, std::string(message.format));
 }
 
 // Reads at most `limit` bytes; a read error ends the data like the end of the file does.
@@ -103,10 +104,8 @@ class Loader {
   }
 
   void loadHeaderSequences(DriverHeader& h) {
-    for (SequenceSlot* sequence :
-         {&h.printOn, &h.printOff, &h.graphicsOn, &h.graphicsOff, &h.horizontalMovement,
-          &h.verticalMovement, &h.startPage, &h.endPage, &h.underlineOn, &h.underlineOff})
-      *sequence = loadSequence(in_);
+    for (const HeaderField& field : kHeaderFields)
+      if (const SequenceMember* sequence = field.sequence()) h.** sequence = loadSequence(in_);
   }
 
   void loadFontBody(FontRecord& font, bool hasWidths) {
@@ -187,7 +186,7 @@ std::optional<std::string> readDriverFile(const std::string& name) {
   std::unique_ptr<RawInput> input = openOnPath(name);
   if (!input) return std::nullopt;
   // One byte past the limit tells a file that is too long from one that just fits.
-  return readUpTo(*input, MAX_DRIVER_FILE_SIZE + 1);
+  return readUpTo(*input, kMaxDriverFileSize + 1);
 }
 
 bool loadDriver(DriverImage& image, const std::string& name) {
@@ -201,7 +200,7 @@ void loadDriverBytes(DriverImage& image, std::string_view bytes) {
   DriverImage loaded;
   try {
     // A file that is too long gets the message its first bytes reach, as a truncated one does.
-    const std::string_view kept = bytes.substr(0, MAX_DRIVER_FILE_SIZE);
+    const std::string_view kept = bytes.substr(0, kMaxDriverFileSize);
     checkMagic(kept);
     Loader(kept).load(loaded);
   } catch (const ByteReader::Truncated&) {
@@ -209,7 +208,7 @@ void loadDriverBytes(DriverImage& image, std::string_view bytes) {
   } catch (const std::bad_alloc&) {
     refuse(kNoMemory);
   }
-  if (bytes.size() > MAX_DRIVER_FILE_SIZE) refuse(kBadStructure);
+  if (bytes.size() > kMaxDriverFileSize) refuse(kBadStructure);
   image = std::move(loaded);
 }
 

@@ -15,7 +15,7 @@ namespace prn {
 
 // No translation writes a driver of more than a few megabytes; a longer file is refused, so
 // reading one whole into memory stays cheap.
-inline constexpr std::size_t MAX_DRIVER_FILE_SIZE = 64u << 20;
+inline constexpr std::size_t kMaxDriverFileSize = 64u << 20;
 
 // Opens the first of the search candidates for `name` that is a readable file (directories
 // are passed over): the name as given, then along `pathValue` by each walk of this host.

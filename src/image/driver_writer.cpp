@@ -1,77 +1,126 @@
 #include "image/driver_writer.h"
 
-#include "front/message.h"
+#include "base/diagnostic.h"
 #include "image/driver_format.h"
 
 namespace prn {
 namespace {
 
-void writeFontBody(ByteWriter& out, const FontRecord& font, std::string_view commandName) {
-  writeString(out, font.name);
-  writeOptionalString(out, font.fileName);
-  writeSequence(out, font.onSequence);
-  writeSequence(out, font.offSequence);
-  writeOptionalString(out, font.loadName);
-  if (font.widths)
-    out.bytes({reinterpret_cast<const char*>(font.widths->data()), font.widths->size()});
-  if (font.recode) {
-    out.u16(static_cast<std::uint16_t>(font.recode->font.size()));
-    for (std::uint8_t number : font.recode->font) out.u8(number);
-    for (std::uint8_t code : font.recode->code) out.u8(code);
-  } else {
-    out.u16(0);
+// Records, beside the bytes, where each element and slot mark goes.
+class LayoutWriter : public ByteWriter {
+ public:
+  template <typename Name, typename Body>
+  void element(Name&& name, Body&& body, bool string = false) {
+    const std::size_t start = size();
+    body();
+    layout.elements.push_back({start, size() - start, name(), string});
   }
-  if (font.translation) throwBadDriver(commandName, ": WRITE TRANSLATION not yet implemented");
-  out.u16(0);  // no translation table
+  using ByteWriter::slot;
+  template <typename Name>
+  void slot(bool present, Name&& name) {
+    layout.slots.push_back({size(), name()});
+    ByteWriter::slot(present);
+  }
+
+  DriverLayout layout;
+};
+
+std::string_view asBytes(const std::vector<std::uint8_t>& table) {
+  return {reinterpret_cast<const char*>(table.data()), table.size()};
+}
+
+// Names a part of a font for messages: "the name of font 'roman'".
+auto partOf(const char* part, const FontRecord& font) {
+  return [part, &font] { return std::string(part) + " of " + fontLabel(font); };
+}
+
+template <typename Out>
+void writeFontBody(Out& out, const FontRecord& font) {
+  out.element(
+      partOf("the name", font), [&] { writeString(out, font.name); }, true);
+  out.element(
+      partOf("the file name", font), [&] { writeOptionalString(out, font.fileName); },
+      font.fileName.has_value());
+  out.element(partOf("the ON sequence", font), [&] { writeSequence(out, font.onSequence); });
+  out.element(partOf("the OFF sequence", font), [&] { writeSequence(out, font.offSequence); });
+  out.element(
+      partOf("the LOAD name", font), [&] { writeOptionalString(out, font.loadName); },
+      font.loadName.has_value());
+  if (font.widths)
+    out.element(partOf("the PROPORTIONAL widths", font), [&] { out.bytes(asBytes(*font.widths)); });
+  out.element(partOf("the RECODE tables", font), [&] {
+    if (!font.recode) {
+      out.u16(0);
+      return;
+    }
+    out.u16(static_cast<std::uint16_t>(font.recode->font.size()));
+    out.bytes(asBytes(font.recode->font));
+    out.bytes(asBytes(font.recode->code));
+  });
+  if (font.translation)
+    throw Diagnostic(Fault::Unsupported, ": WRITE TRANSLATION not yet implemented");
+  out.element(partOf("the TRANSLATION count", font), [&] { out.u16(0); });
+}
+
+// The elements of the file, strictly in their order.
+template <typename Out>
+void writeElements(Out& out, const DriverImage& image) {
+  auto numbered = [](const char* what, std::size_t i) {
+    return [what, i] { return formatMessage(what, {static_cast<int>(i + 1)}); };
+  };
+  out.element([] { return std::string("the header"); }, [&] { writeHeader(out, image); });
+  for (std::size_t i = 0; i < image.scanTable.size(); ++i)
+    out.element(numbered("scan record %d", i), [&] { writeScanRecord(out, image.scanTable[i]); });
+  for (std::size_t i = 0; i < image.passTable.size(); ++i)
+    out.element(numbered("pass record %d", i), [&] { writePassRecord(out, image.passTable[i]); });
+  for (const FontRecord& font : image.fontTable)
+    out.element([&] { return "the record of " + fontLabel(font); },
+                [&] { writeFontRecord(out, font); });
+  for (std::size_t i = 0; i < image.initCount(); ++i)
+    out.element(numbered("INIT sequence %d", i), [&] { writeSequence(out, image.initTable[i]); });
+  for (std::size_t i = 0; i < image.loadCount(); ++i)
+    out.element(
+        numbered("LOAD name %d", i), [&] { writeString(out, image.loadTable[i]); }, true);
+  for (const FontRecord& font : image.fontTable) writeFontBody(out, font);
+  for (const HeaderField& field : kHeaderFields)
+    if (const SequenceMember* sequence = field.sequence())
+      out.element([&] { return "the " + headerFieldName(field) + " sequence"; },
+                  [&] { writeSequence(out, image.header.**sequence); });
+  for (std::size_t i = 0; i < image.assignmentCount(); ++i) {
+    const AssignmentRecord& assignment = image.assignmentTable[i];
+    auto name = [&](const char* part) {
+      return [&, part] {
+        return std::string(part) + " of assignment '" + image.assignmentNames[i] + "'";
+      };
+    };
+    out.element(name("the record"), [&] { writeAssignmentRecord(out, assignment); });
+    if (assignment.init || assignment.load || assignment.term)
+      throw Diagnostic(Fault::Unsupported, ": ASSIGNMENT INIT/LOAD/TERM not yet implemented");
+    out.element(
+        name("the name"), [&] { writeString(out, image.assignmentNames[i]); }, true);
+  }
+  out.element([] { return std::string("the trailer"); }, [&] { out.u16(DRIVER_TRAILER); });
 }
 
 }  // namespace
 
-void writeSequence(ByteWriter& out, const SequenceSlot& sequence) {
-  if (!sequence || sequence->empty()) {
-    out.u16(0);
-    return;
-  }
-  out.u16(static_cast<std::uint16_t>(sequence->size()));
-  out.bytes(*sequence);
-}
-
-void writeString(ByteWriter& out, const std::string& text) {
-  out.u16(static_cast<std::uint16_t>(text.size() + 1));
-  out.bytes(text);
-  out.u8(0);
-}
-
-void writeOptionalString(ByteWriter& out, const std::optional<std::string>& text) {
-  if (text)
-    writeString(out, *text);
-  else
-    out.u16(0);
-}
-
-std::string writeDriver(const DriverImage& image, std::string_view commandName) {
+std::string writeDriver(const DriverImage& image) {
   ByteWriter out;
-  writeHeader(out, image);
-  for (const ScanRecord& scan : image.scanTable) writeScanRecord(out, scan);
-  for (const PassRecord& pass : image.passTable) writePassRecord(out, pass);
-  for (const FontRecord& font : image.fontTable) writeFontRecord(out, font);
-  for (const SequenceSlot& init : image.initTable) writeSequence(out, init);
-  for (const std::string& load : image.loadTable) writeString(out, load);
-  for (const FontRecord& font : image.fontTable) writeFontBody(out, font, commandName);
-  const DriverHeader& h = image.header;
-  for (const SequenceSlot* sequence :
-       {&h.printOn, &h.printOff, &h.graphicsOn, &h.graphicsOff, &h.horizontalMovement,
-        &h.verticalMovement, &h.startPage, &h.endPage, &h.underlineOn, &h.underlineOff})
-    writeSequence(out, *sequence);
-  for (std::size_t i = 0; i < image.assignmentCount(); ++i) {
-    const AssignmentRecord& assignment = image.assignmentTable[i];
-    writeAssignmentRecord(out, assignment);
-    if (assignment.init || assignment.load || assignment.term)
-      throwBadDriver(commandName, ": ASSIGNMENT INIT/LOAD/TERM not yet implemented");
-    writeString(out, image.assignmentNames[i]);
-  }
-  out.u16(DRIVER_TRAILER);
+  writeElements(out, image);
   return out.take();
+}
+
+DriverLayout layoutDriver(const DriverImage& image) {
+  LayoutWriter out;
+  writeElements(out, image);
+  out.layout.bytes = out.take();
+  return std::move(out.layout);
+}
+
+const FileElement* DriverLayout::elementAt(std::size_t offset) const {
+  for (const FileElement& element : elements)
+    if (offset >= element.offset && offset < element.offset + element.size) return &element;
+  return nullptr;
 }
 
 }  // namespace prn

@@ -1,23 +1,71 @@
 // The driver file: the whole image as one block of bytes.
 #pragma once
 
+#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "image/byte_io.h"
 #include "image/driver_image.h"
 
 namespace prn {
 
-// The bytes of the driver file for `image`. Items the format cannot hold (a font translation
-// table, an assignment's INIT/LOAD/TERM) stop with a diagnostic naming `commandName`.
-std::string writeDriver(const DriverImage& image, std::string_view commandName);
+// The bytes of the driver file for `image`. An item the format cannot hold (a font's
+// translation table, an assignment's INIT, LOAD or TERM) stops it with a Diagnostic that names
+// no command: a translation names its own last command in it.
+std::string writeDriver(const DriverImage& image);
+
+// One element of the driver file that writeDriver writes, named for messages.
+struct FileElement {
+  std::size_t offset = 0, size = 0;
+  std::string what;
+  bool string = false;  // a counted string: its count comes first
+};
+
+// The mark of a slot in the header or in a font record.
+struct SlotMark {
+  std::size_t offset = 0;
+  std::string what;
+};
+
+// The driver file with the place of every element and slot mark in it.
+struct DriverLayout {
+  std::string bytes;
+  std::vector<FileElement> elements;  // in file order
+  std::vector<SlotMark> slots;
+
+  const FileElement* elementAt(std::size_t offset) const;
+};
+
+// writeDriver's bytes for `image`, and where each element lies in them.
+DriverLayout layoutDriver(const DriverImage& image);
 
 // A CountedSequence: the count as a u16, then the bytes; absent and empty give the u16 0.
-void writeSequence(ByteWriter& out, const SequenceSlot& sequence);
+template <typename Out>
+void writeSequence(Out& out, const SequenceSlot& sequence) {
+  if (!sequence || sequence->empty()) {
+    out.u16(0);
+    return;
+  }
+  out.u16(static_cast<std::uint16_t>(sequence->size()));
+  out.bytes(*sequence);
+}
+
 // A CountedString: length + 1 as a u16, the characters and a zero byte.
-void writeString(ByteWriter& out, const std::string& text);
+template <typename Out>
+void writeString(Out& out, const std::string& text) {
+  out.u16(static_cast<std::uint16_t>(text.size() + 1));
+  out.bytes(text);
+  out.u8(0);
+}
+
 // An optional string: the u16 0 alone when absent.
-void writeOptionalString(ByteWriter& out, const std::optional<std::string>& text);
+template <typename Out>
+void writeOptionalString(Out& out, const std::optional<std::string>& text) {
+  if (text)
+    writeString(out, *text);
+  else
+    out.u16(0);
+}
 
 }  // namespace prn

@@ -1,7 +1,9 @@
 #include "image/listing.h"
 
-#include "front/message.h"
-#include "front/sequences.h"
+#include "base/diagnostic.h"
+#include "base/mnemonics.h"
+#include "base/overloaded.h"
+#include "image/driver_format.h"
 
 namespace prn {
 namespace {
@@ -91,16 +93,15 @@ void listFont(std::string& out, const DriverImage& image, std::size_t fontNumber
   if (font.widths) listProportional(out, font, fontNumber);
   if (font.recode) listRecode(out, image, font, fontNumber);
   // The lines of the font stay printed before the refusal.
-  if (font.translation) throwBadDriver("", ": SHOW TRANSLATION not yet implemented");
+  if (font.translation)
+    throwInCommand("", {Fault::Unsupported, ": SHOW TRANSLATION not yet implemented"});
 }
 
 void listRaster(std::string& out, const DriverImage& image) {
-  const auto& p = image.header.scanParams;
-  appendFormatted(out,
-                  "SCAN SCAN=%d HEIGHT=%d WIDTH=%d ROWINC=%d COLINC=%d VER=%d MSBOT=%d PAD=%d "
-                  "NBIT=%d BYTE=%d\n",
-                  {p[SCAN_COUNT], p[HEIGHT], p[WIDTH], p[ROWINC], p[COLINC], p[VER], p[MSBOT],
-                   p[PAD], p[NBIT], p[BYTE]});
+  out += "SCAN";
+  for (std::size_t i = 0; i < kScanParamWords.size(); ++i)
+    appendFormatted(out, " %s=%d", {kScanParamWords[i], image.header.scanParams[i]});
+  out += '\n';
   int number = 0;
   for (const ScanRecord& scan : image.scanTable)
     appendFormatted(out, "   S%d ROW=%d COL=%d START=%d END=%d\n",
@@ -116,27 +117,32 @@ void listRaster(std::string& out, const DriverImage& image) {
   }
 }
 
-void listBlocks(std::string& out, const DriverHeader& h) {
-  if (h.scanCount() != 0) {
-    out += "GRAPHICS\n";
-    listSequence(out, "ON", h.graphicsOn);
-    listSequence(out, "OFF", h.graphicsOff);
-    appendFormatted(out, "   DENSITY %d\n", {h.graphicsDensity});
-    appendFormatted(out, "   MAX     %d\n", {h.graphicsMax});
+// A number line: the keyword padded to eight columns, then the value.
+void listNumber(std::string& out, std::string_view keyword, int value) {
+  out += "   ";
+  out += keyword;
+  out.append(keyword.size() < 8 ? 8 - keyword.size() : 1, ' ');
+  appendDecimal(out, value);
+  out += '\n';
+}
+
+// The listed fields of `block`, in header order, under the block's word.
+void listBlock(std::string& out, const DriverHeader& h, std::string_view block) {
+  out += block;
+  out += '\n';
+  for (const HeaderField& field : kHeaderFields) {
+    if (field.block != block || !field.listed) continue;
+    std::visit(Overloaded{[&](SequenceMember m) { listSequence(out, field.keyword, h.*m); },
+                          [&](WordMember m) { listNumber(out, field.keyword, h.*m); },
+                          [&](ByteMember m) { listNumber(out, field.keyword, h.*m); }},
+               field.member);
   }
-  out += "HORIZONTAL\n";
-  listSequence(out, "MOVEMENT", h.horizontalMovement);
-  appendFormatted(out, "   HMI     %d\n", {h.hmi});
-  appendFormatted(out, "   MAX     %d\n", {h.horizontalMax});
-  out += "VERTICAL\n";
-  listSequence(out, "MOVEMENT", h.verticalMovement);
-  appendFormatted(out, "   VMI     %d\n", {h.vmi});
-  appendFormatted(out, "   MAX     %d\n", {h.verticalMax});
-  out += "UNDERLINE\n";
-  listSequence(out, "ON", h.underlineOn);
-  listSequence(out, "OFF", h.underlineOff);
-  appendFormatted(out, "   PASS    %d\n", {h.underlinePass});
-  appendFormatted(out, "   BIT     %d\n", {h.underlineBit});
+}
+
+void listBlocks(std::string& out, const DriverHeader& h) {
+  // GRAPHICS belongs to graphics printing, which needs scans.
+  if (h.scanCount() != 0) listBlock(out, h, "GRAPHICS");
+  for (std::string_view block : {"HORIZONTAL", "VERTICAL", "UNDERLINE"}) listBlock(out, h, block);
 }
 
 void listAssignments(std::string& out, const DriverImage& image) {
@@ -172,7 +178,7 @@ void listSequence(std::string& out, std::string_view label, const SequenceSlot& 
       }
       out += ' ';
       if (byte <= 32)
-        out.append(mnemonicTable.substr(byte * 3u, 3));
+        out += mnemonicName(byte);
       else
         out += static_cast<char>(byte);
       ++i;
@@ -182,7 +188,8 @@ void listSequence(std::string& out, std::string_view label, const SequenceSlot& 
 }
 
 void showDriver(const DriverImage& image, std::string& out) {
-  if (image.header.magic != DRIVER_MAGIC) throw Diagnostic("Bad driver structure\n");
+  if (image.header.magic != DRIVER_MAGIC)
+    throw Diagnostic(Fault::DamagedDriver, "Bad driver structure\n");
   out += ";      P R I N T E R   D R I V E R\n";
   for (const SequenceSlot& init : image.initTable) listSequence(out, "INIT", init);
   for (const std::string& load : image.loadTable) appendFormatted(out, "   LOAD %s\n", {load});

@@ -13,13 +13,13 @@ namespace prn {
 class OutputFile {
  public:
   enum class Outcome {
-    kWritten,
+    Written,
     // Nothing was written: the target keeps its old bytes (unless the device itself failed
     // while they were being overwritten in place).
-    kFailed,
+    Failed,
     // The target was written in place where no space could be reserved for it first, and the
     // write failed: it may hold part of the new bytes.
-    kFailedUnreserved,
+    FailedUnreserved,
   };
 
   // Checks, without creating or changing anything, that `path` can receive the driver file:

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "front/check.h"
 #include "platform/console.h"
 #include "platform/system_error.h"
+#include "tools/prncheck.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -10,17 +10,23 @@ namespace {
 using test::DescriptionRun;
 
 // What FONT, INITIAL and ASSIGNMENT leave behind, put into the image by hand.
-enum FontItems : unsigned { kNone = 0, kFont = 1, kInitial = 2, kAssignment = 4, kAll = 7 };
+enum FontItems : unsigned {
+  WithNothing = 0,
+  WithFont = 1,
+  WithInitial = 2,
+  WithAssignment = 4,
+  WithAll = 7
+};
 
 void addFontItems(DriverImage& image, unsigned items) {
-  if (items & kFont) {
+  if (items & WithFont) {
     FontRecord font;
     font.name = "roman";
     font.width = 12;
     image.fontTable.push_back(font);
   }
-  if (items & kInitial) image.header.initialFont = 0;
-  if (items & kAssignment) {
+  if (items & WithInitial) image.header.initialFont = 0;
+  if (items & WithAssignment) {
     image.assignmentTable.push_back(AssignmentRecord{});
     image.assignmentNames.push_back("standard");
   }
@@ -64,52 +70,54 @@ TEST_P(Completeness, StopsAtTheFirstMissingItem) {
 INSTANTIATE_TEST_SUITE_P(
     InTurn, Completeness,
     testing::Values(
-        CompletenessCase{"", kNone, "BAD DRIVER in  command: No any font definition"},
-        CompletenessCase{join({kScanOne, kPass, kGraphics, kVertical}), kInitial | kAssignment,
+        CompletenessCase{"", WithNothing, "BAD DRIVER in  command: No any font definition"},
+        CompletenessCase{join({kScanOne, kPass, kGraphics, kVertical}),
+                         WithInitial | WithAssignment,
                          "BAD DRIVER in VERTICAL command: No any font definition"},
-        CompletenessCase{join({kScanOne}), kFont, "BAD DRIVER in SCAN command: No INITIAL font"},
-        CompletenessCase{join({kScanOne}), kFont | kInitial,
+        CompletenessCase{join({kScanOne}), WithFont, "BAD DRIVER in SCAN command: No INITIAL font"},
+        CompletenessCase{join({kScanOne}), WithFont | WithInitial,
                          "BAD DRIVER in SCAN command: No PASS definition"},
-        CompletenessCase{join({kScanOne, kPass}), kFont | kInitial,
+        CompletenessCase{join({kScanOne, kPass}), WithFont | WithInitial,
                          "BAD DRIVER in PASS command: GRAPHICS DENSITY undefined"},
-        CompletenessCase{join({kScanOne, kPass, kGraphicsDensity}), kFont | kInitial,
+        CompletenessCase{join({kScanOne, kPass, kGraphicsDensity}), WithFont | WithInitial,
                          "BAD DRIVER in GRAPHICS command: No GRAPHICS ON escape sequence"},
-        CompletenessCase{join({kScanOne, kPass, kGraphicsOn}), kFont | kInitial,
+        CompletenessCase{join({kScanOne, kPass, kGraphicsOn}), WithFont | WithInitial,
                          "BAD DRIVER in GRAPHICS command: No GRAPHICS MAX"},
-        CompletenessCase{join({kScanOne, kPass, kGraphics}), kFont | kInitial,
+        CompletenessCase{join({kScanOne, kPass, kGraphics}), WithFont | WithInitial,
                          "BAD DRIVER in GRAPHICS command: No VERTICAL definition"},
-        CompletenessCase{join({kScanOne, kPass, kGraphics, kVertical}), kFont | kInitial,
+        CompletenessCase{join({kScanOne, kPass, kGraphics, kVertical}), WithFont | WithInitial,
                          "BAD DRIVER in VERTICAL command: No any ASSIGNMENT"},
-        CompletenessCase{join({kScanOne, kPass, kGraphics, kVertical}), kAll, ""}));
+        CompletenessCase{join({kScanOne, kPass, kGraphics, kVertical}), WithAll, ""}));
 
 // One item missing at a time, everything else present.
 INSTANTIATE_TEST_SUITE_P(
     OneMissing, Completeness,
     testing::Values(
-        CompletenessCase{join({kPass, kGraphics, kVertical}), kFont | kAssignment,
+        CompletenessCase{join({kPass, kGraphics, kVertical}), WithFont | WithAssignment,
                          "BAD DRIVER in VERTICAL command: No INITIAL font"},
-        CompletenessCase{join({kScanOne, kGraphics, kVertical}), kAll,
+        CompletenessCase{join({kScanOne, kGraphics, kVertical}), WithAll,
                          "BAD DRIVER in VERTICAL command: No PASS definition"},
         // Without PASS and without ASSIGNMENT the earlier check is reported.
-        CompletenessCase{join({kScanOne, kGraphics, kVertical}), kFont | kInitial,
+        CompletenessCase{join({kScanOne, kGraphics, kVertical}), WithFont | WithInitial,
                          "BAD DRIVER in VERTICAL command: No PASS definition"},
         // GRAPHICS is needed also when no scan is declared.
-        CompletenessCase{join({kPass, kVertical}), kAll,
+        CompletenessCase{join({kPass, kVertical}), WithAll,
                          "BAD DRIVER in VERTICAL command: GRAPHICS DENSITY undefined"},
-        CompletenessCase{join({kScanOne, kPass, kGraphicsMax, kVertical}), kAll,
+        CompletenessCase{join({kScanOne, kPass, kGraphicsMax, kVertical}), WithAll,
                          "BAD DRIVER in VERTICAL command: No GRAPHICS ON escape sequence"},
-        CompletenessCase{join({kScanOne, kPass, kGraphicsOn, kVertical}), kAll,
+        CompletenessCase{join({kScanOne, kPass, kGraphicsOn, kVertical}), WithAll,
                          "BAD DRIVER in VERTICAL command: No GRAPHICS MAX"},
-        CompletenessCase{join({kScanOne, kPass, kGraphics}), kAll,
+        CompletenessCase{join({kScanOne, kPass, kGraphics}), WithAll,
                          "BAD DRIVER in GRAPHICS command: No VERTICAL definition"},
-        CompletenessCase{join({kScanOne, kPass, kGraphics, kVertical}), kFont | kInitial,
+        CompletenessCase{join({kScanOne, kPass, kGraphics, kVertical}), WithFont | WithInitial,
                          "BAD DRIVER in VERTICAL command: No any ASSIGNMENT"},
         // With S=0 no scan is declared: GRAPHICS ON and MAX are not needed.
-        CompletenessCase{join({kScanNone, kPass, kGraphicsDensity, kVertical}), kAll, ""},
-        CompletenessCase{join({kPass, kGraphicsDensity, kVertical}), kAll, ""},
+        CompletenessCase{join({kScanNone, kPass, kGraphicsDensity, kVertical}), WithAll, ""},
+        CompletenessCase{join({kPass, kGraphicsDensity, kVertical}), WithAll, ""},
         // HORIZONTAL, UNDERLINE, INIT, LOAD and PRINT are optional; a comment after the last
         // command leaves its name.
-        CompletenessCase{join({kPass, kGraphicsDensity, kVertical, "; done\n\n"}), kFont | kInitial,
+        CompletenessCase{join({kPass, kGraphicsDensity, kVertical, "; done\n\n"}),
+                         WithFont | WithInitial,
                          "BAD DRIVER in VERTICAL command: No any ASSIGNMENT"}));
 
 TEST(Completeness, RunsAtTheEndOfEveryTranslation) {

@@ -63,6 +63,8 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/case_file.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -76,165 +78,18 @@ std::vector<std::string> launcher;  // e.g. an emulator that runs the program
 bool windowsTarget = false;
 std::optional<fs::path> referencePath;
 
-struct Case {
-  std::string name;
-  std::string program;  // empty: the default program
-  std::vector<std::string> args;
-  std::vector<std::pair<std::string, std::optional<std::string>>> env;
-  int status = 0;
-  std::string stdoutText;
-  std::optional<std::string> stderrText;
-  bool rawBanner = false;
-  std::vector<std::pair<std::string, std::string>> files;
-  std::vector<std::pair<std::string, std::string>> expected;
-  std::vector<std::string> absent;
-  std::vector<std::string> unchanged;
-  std::vector<std::string> readOnly;
-  struct Link {
-    std::string name, target;
-    bool hard;
-  };
-  std::vector<Link> links;
-  std::string stdoutTo;     // empty: collected through a pipe
-  std::string posixOnly;    // why the case cannot run on Windows; empty when it can
-  std::string windowsOnly;  // why it can run nowhere else
-};
+using prn::test::Case;
+using prn::test::parseHex;
 
 std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string unescape(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    char c = text[++i];
-    if (c == 'n')
-      out += '\n';
-    else if (c == 'r')
-      out += '\r';
-    else if (c == 't')
-      out += '\t';
-    else if (c == 'x' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else
-      out += c;
-  }
-  return out;
-}
-
-// The lines of a section, each unescaped, joined without their own line ends.
-std::string unescapeLines(const std::string& body) {
-  std::string out;
-  std::istringstream lines(body);
-  for (std::string line; std::getline(lines, line);) out += unescape(line);
-  return out;
-}
-
-std::string parseHex(const std::string& text) {
-  std::string out;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word) out += static_cast<char>(std::stoi(word, nullptr, 16));
-  }
-  return out;
-}
-
-std::string afterColon(const std::string& line) {
-  std::size_t colon = line.find(':');
-  std::size_t start = line.find_first_not_of(' ', colon + 1);
-  return start == std::string::npos ? "" : line.substr(start);
+  return prn::test::readFile(path.string());
 }
 
 Case parseCase(const fs::path& path) {
-  Case c;
+  Case c = prn::test::parseCase(readFile(path));
   c.name = fs::relative(path, casesDir).replace_extension().string();
-  std::istringstream in(readFile(path));
-  std::string line;
-  std::string section, sectionName, body;
-  auto closeSection = [&] {
-    if (section == "text")
-      c.files.emplace_back(sectionName, body);
-    else if (section == "bytes")
-      c.files.emplace_back(sectionName, parseHex(body));
-    else if (section == "escaped")
-      c.files.emplace_back(sectionName, unescapeLines(body));
-    else if (section == "expect")
-      c.expected.emplace_back(sectionName, parseHex(body));
-    else if (section == "stdout")
-      c.stdoutText += body;
-    section.clear();
-    body.clear();
-  };
-  while (std::getline(in, line)) {
-    if (line.starts_with("---")) {
-      closeSection();
-      std::istringstream words(line.substr(3));
-      words >> section >> sectionName;
-      if (section == "end") section.clear();
-      continue;
-    }
-    if (!section.empty()) {
-      body += line + "\n";
-      continue;
-    }
-    if (line.empty() || line[0] == '#') continue;
-    std::string value = afterColon(line);
-    if (line.starts_with("program:")) {
-      c.program = value;
-    } else if (line.starts_with("args:")) {
-      std::istringstream words(value);
-      std::string word;
-      while (words >> word) c.args.push_back(word);
-    } else if (line.starts_with("env:")) {
-      std::size_t eq = value.find('=');
-      if (eq == std::string::npos)
-        c.env.emplace_back(value, std::nullopt);
-      else
-        c.env.emplace_back(value.substr(0, eq), value.substr(eq + 1));
-    } else if (line.starts_with("status:")) {
-      c.status = std::stoi(value);
-    } else if (line.starts_with("stdout:")) {
-      c.stdoutText += unescape(value);
-    } else if (line.starts_with("stderr:")) {
-      c.stderrText = c.stderrText.value_or("") + unescape(value);
-    } else if (line.starts_with("banner:")) {
-      c.rawBanner = value == "raw";
-    } else if (line.starts_with("absent:")) {
-      c.absent.push_back(value);
-    } else if (line.starts_with("unchanged:")) {
-      c.unchanged.push_back(value);
-    } else if (line.starts_with("read-only:")) {
-      c.readOnly.push_back(value);
-    } else if (line.starts_with("symlink:") || line.starts_with("hardlink:")) {
-      const std::size_t arrow = value.find(" -> ");
-      if (arrow == std::string::npos) {
-        ADD_FAILURE() << path << ": a link wants NAME -> TARGET: " << line;
-        continue;
-      }
-      c.links.push_back({value.substr(0, arrow), value.substr(arrow + 4), line[0] == 'h'});
-    } else if (line.starts_with("stdout-to:")) {
-      c.stdoutTo = value;
-    } else if (line.starts_with("posix-only:")) {
-      c.posixOnly = value.empty() ? "no reason given" : value;
-    } else if (line.starts_with("windows-only:")) {
-      c.windowsOnly = value.empty() ? "no reason given" : value;
-    } else {
-      ADD_FAILURE() << path << ": unknown line: " << line;
-    }
-  }
-  closeSection();
+  for (const std::string& line : c.unknownLines)
+    ADD_FAILURE() << path << ": unknown line: " << line;
   return c;
 }
 
@@ -330,7 +185,7 @@ fs::path layOut(const Case& c) {
   char pattern[] = "/tmp/prn_e2e_XXXXXX";
   if (mkdtemp(pattern) == nullptr) return {};
   fs::path work = pattern;
-  for (const auto& [name, bytes] : c.files) {
+  for (const auto& [kind, name, bytes] : c.files) {
     fs::path file = work / name;
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
@@ -409,9 +264,9 @@ TEST_P(EndToEnd, Case) {
   for (const std::string& name : c.absent) EXPECT_FALSE(fs::exists(work / name)) << name;
   for (const std::string& name : c.unchanged) {
     auto laidOut = std::find_if(c.files.begin(), c.files.end(),
-                                [&](const auto& file) { return file.first == name; });
+                                [&](const auto& file) { return file.name == name; });
     ASSERT_NE(laidOut, c.files.end()) << name << " is not laid out";
-    EXPECT_EQ(hexDump(readFile(work / name)), hexDump(laidOut->second)) << "in " << name;
+    EXPECT_EQ(hexDump(readFile(work / name)), hexDump(laidOut->bytes)) << "in " << name;
   }
 
   // A Windows-only case does something else on the reference host, so it has none.

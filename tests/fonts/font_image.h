@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "front/message.h"
+#include "base/format.h"
 #include "front/run.h"
 #include "image/driver_writer.h"
 #include "platform/text_input.h"
@@ -36,12 +36,12 @@ inline std::string fontsOnlyHeader(int fontCount, int assignmentCount, int initi
 
 // Hex dumps compare with a readable difference.
 inline std::string hexOf(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
+  static const char kDigits[] = "0123456789ABCDEF";
   std::string out;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(bytes[i]);
-    out += digits[byte >> 4];
-    out += digits[byte & 15];
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 15];
     out += (i % 16 == 15) ? '\n' : ' ';
   }
   return out;

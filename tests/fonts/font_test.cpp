@@ -200,7 +200,7 @@ TEST(FontDefinition, RangeRepeatedAfterATableIsAccepted) {
 
 TEST(FontStorage, AFailedAllocationStopsWithTheCommandsMessage) {
   struct Case {
-    std::string_view message;
+    Message message;
     std::string diagnostic;
   };
   MemoryInput input("");
@@ -216,7 +216,7 @@ TEST(FontStorage, AFailedAllocationStopsWithTheCommandsMessage) {
         Case{kNoMemoryForAssignment, "BAD DRIVER in FONT command: No memory for assignment"}}) {
     try {
       takeStorage(reader, c.message, {"Roman"}, []() -> int { throw std::bad_alloc(); });
-      ADD_FAILURE() << "no stop for " << c.message;
+      ADD_FAILURE() << "no stop for " << c.message.format;
     } catch (const Diagnostic& diagnostic) {
       EXPECT_EQ(diagnostic.text(), c.diagnostic);
     }

@@ -134,6 +134,7 @@ TEST(Reader, ReadErrorIsReportedNotTakenAsEnd) {
     FAIL() << "no diagnostic";
   } catch (const Diagnostic& d) {
     EXPECT_EQ(d.text(), "BAD DRIVER in INIT command: Cannot read printer driver 'broken.txt'");
+    EXPECT_EQ(d.fault(), Fault::UnreadableInput);
   }
 }
 
@@ -142,9 +143,13 @@ TEST(Reader, AbortTranslationFormatsThePrefixAndMessage) {
   DosTextStream stream(raw);
   Reader reader(stream, "d.txt");
   try {
-    abortTranslation(reader, ": Bad value %d for %s at '%c' %03d", {-5, "SCAN", 'Q', 7});
+    abortTranslation(reader, {Fault::BadValue, ": Bad value %d for %s at '%c' %03d"},
+                     {-5, "SCAN", 'Q', 7});
   } catch (const Diagnostic& d) {
     EXPECT_EQ(d.text(), "BAD DRIVER in  command: Bad value -5 for SCAN at 'Q' 007");
+    EXPECT_EQ(d.fault(), Fault::BadValue);
+    EXPECT_EQ(d.command(), "");
+    EXPECT_EQ(d.message(), ": Bad value -5 for SCAN at 'Q' 007");
   }
 }
 

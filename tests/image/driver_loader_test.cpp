@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "front/message.h"
+#include "base/format.h"
 #include "image/listing.h"
 #include "image/sample_driver.h"
 #include "test_support.h"
@@ -473,7 +473,7 @@ TEST(DriverLoader, RefusesHugeCountsInASmallFile) {
 TEST(DriverLoader, RefusesAFileLongerThanAnyDriver) {
   const std::string s = sample();
   std::string padded = s;
-  padded.resize(MAX_DRIVER_FILE_SIZE, '\0');
+  padded.resize(kMaxDriverFileSize, '\0');
   EXPECT_EQ(loadMessage(padded), "") << "a file of exactly the limit is read";
   padded += '\0';
   EXPECT_EQ(loadMessage(padded), kBadStructure);

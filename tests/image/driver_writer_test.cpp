@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "front/message.h"
+#include "base/format.h"
 #include "test_support.h"
 
 namespace prn {
@@ -83,13 +83,13 @@ TEST(DriverWriter, WritesEveryElementInFileOrder) {
     04 00 73 74 64 00                   # its name
     3D 08                               # trailer
   )");
-  EXPECT_EQ(writeDriver(richImage(), "INIT"), expected);
+  EXPECT_EQ(writeDriver(richImage()), expected);
 }
 
 TEST(DriverWriter, EmptyDriverIsHeaderSequencesAndTrailer) {
   DriverImage image;
   initDriverImage(image);
-  std::string bytes = writeDriver(image, "");
+  std::string bytes = writeDriver(image);
   ASSERT_EQ(bytes.size(), 77u + 20u + 2u);
   EXPECT_EQ(bytes.substr(0, 2), hexBytes("3C 08"));
   EXPECT_EQ(bytes.substr(2, 74), std::string(74, '\0'));
@@ -105,24 +105,47 @@ TEST(DriverWriter, EmptySequenceIsWrittenLikeAnAbsentOne) {
   EXPECT_EQ(out.result(), hexBytes("00 00 00 00"));
 }
 
+// The writer names no command: the translation that called it names its own.
 TEST(DriverWriter, ItemsTheFormatCannotHoldStop) {
   DriverImage translated = richImage();
   translated.fontTable[0].translation = true;
-  try {
-    writeDriver(translated, "ASSIGNMENT");
-    FAIL();
-  } catch (const Diagnostic& d) {
-    EXPECT_EQ(d.text(), "BAD DRIVER in ASSIGNMENT command: WRITE TRANSLATION not yet implemented");
-  }
   DriverImage reserved = richImage();
   reserved.assignmentTable[0].term = true;
-  try {
-    writeDriver(reserved, "INITIAL");
-    FAIL();
-  } catch (const Diagnostic& d) {
-    EXPECT_EQ(d.text(),
-              "BAD DRIVER in INITIAL command: ASSIGNMENT INIT/LOAD/TERM not yet implemented");
+  for (const auto& [image, message] :
+       {std::pair{&translated, ": WRITE TRANSLATION not yet implemented"},
+        std::pair{&reserved, ": ASSIGNMENT INIT/LOAD/TERM not yet implemented"}}) {
+    try {
+      writeDriver(*image);
+      ADD_FAILURE() << "no stop for " << message;
+    } catch (const Diagnostic& d) {
+      EXPECT_EQ(d.fault(), Fault::Unsupported);
+      EXPECT_EQ(d.message(), message);
+      EXPECT_EQ(d.command(), std::nullopt);
+    }
   }
+}
+
+// The layout is the writer's own walk: its elements tile the bytes in file order, and the
+// header's slot marks sit where the header's fields put them (10, 14, 18, 22, 30, ...).
+TEST(DriverLayout, ElementsTileTheFileAndMarksSitInTheHeader) {
+  const DriverImage image = richImage();
+  const DriverLayout layout = layoutDriver(image);
+  EXPECT_EQ(layout.bytes, writeDriver(image));
+  std::size_t end = 0;
+  for (const FileElement& element : layout.elements) {
+    EXPECT_EQ(element.offset, end) << element.what;
+    end += element.size;
+  }
+  EXPECT_EQ(end, layout.bytes.size());
+  ASSERT_GE(layout.slots.size(), 10u);
+  const std::size_t headerSlots[] = {10, 14, 18, 22, 30, 38, 42, 46, 54, 58};
+  for (std::size_t i = 0; i < std::size(headerSlots); ++i)
+    EXPECT_EQ(layout.slots[i].offset, headerSlots[i]) << layout.slots[i].what;
+  EXPECT_EQ(layout.slots[0].what, "the mark of the PRINT ON sequence in the header");
+  EXPECT_EQ(layout.elements.back().what, "the trailer");
+  const FileElement* initial = layout.elementAt(76);
+  ASSERT_NE(initial, nullptr);
+  EXPECT_EQ(initial->what, "the header");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "front/message.h"
+#include "base/format.h"
 #include "front/run.h"
 #include "image/driver_loader.h"
 #include "image/sample_driver.h"
@@ -145,7 +145,7 @@ TEST(Listing, PrintsTheWhenAddscanAndQualityOfAPassOnlyWhenSet) {
 
 TEST(Listing, LeavesOutTheGraphicsSectionWithoutScans) {
   DriverImage image = sampleImage();
-  image.header.scanParams[SCAN_COUNT] = 0;
+  image.header.scanParam(ScanParam::Count) = 0;
   image.scanTable.clear();
   const std::string out = listing(image);
   EXPECT_EQ(linesFrom(out, "SCAN", 5),

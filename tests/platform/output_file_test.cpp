@@ -77,11 +77,11 @@ mode_t modeOf(const std::string& file) {
 
 std::string outcomeName(Outcome outcome) {
   switch (outcome) {
-    case Outcome::kWritten:
+    case Outcome::Written:
       return "written";
-    case Outcome::kFailed:
+    case Outcome::Failed:
       return "failed";
-    case Outcome::kFailedUnreserved:
+    case Outcome::FailedUnreserved:
       return "failed unreserved";
   }
   return "?";
@@ -258,7 +258,7 @@ TEST_F(OutputFileTest, NewFileGetsTheBytesAndTheUmask) {
     std::optional<OutputFile> output = OutputFile::prepare(file);
     ASSERT_TRUE(output.has_value());
     EXPECT_FALSE(exists(file)) << "prepare must not create the file";
-    ASSERT_EQ(output->commit(kDriver), Outcome::kWritten);
+    ASSERT_EQ(output->commit(kDriver), Outcome::Written);
     EXPECT_EQ(readFile(file), kDriver);
     EXPECT_EQ(modeOf(file), c.mode);
   }
@@ -272,7 +272,7 @@ TEST_F(OutputFileTest, EmptyAndLargeContentsAreWrittenWhole) {
     const std::string file = path("out" + std::to_string(bytes.size()) + ".drv");
     std::optional<OutputFile> output = OutputFile::prepare(file);
     ASSERT_TRUE(output.has_value());
-    ASSERT_EQ(output->commit(bytes), Outcome::kWritten);
+    ASSERT_EQ(output->commit(bytes), Outcome::Written);
     EXPECT_TRUE(readFile(file) == bytes);
   }
 }
@@ -285,7 +285,7 @@ TEST_F(OutputFileTest, ExistingFileIsReplacedWholeAndKeepsItsMode) {
   std::optional<OutputFile> output = OutputFile::prepare(file);
   ASSERT_TRUE(output.has_value());
   EXPECT_EQ(readFile(file), "old content that is longer than the new one");
-  ASSERT_EQ(output->commit("new"), Outcome::kWritten);
+  ASSERT_EQ(output->commit("new"), Outcome::Written);
   EXPECT_EQ(readFile(file), "new");
   EXPECT_EQ(modeOf(file), 0654u);
   EXPECT_EQ(entries(), std::set<std::string>{"old.drv"});
@@ -304,19 +304,19 @@ TEST_F(OutputFileTest, SymbolicLinksStayLinksAndTheirTargetIsReplaced) {
 
   std::optional<OutputFile> output = OutputFile::prepare(path("link.drv"));
   ASSERT_TRUE(output.has_value());
-  ASSERT_EQ(output->commit(kDriver), Outcome::kWritten);
+  ASSERT_EQ(output->commit(kDriver), Outcome::Written);
   EXPECT_EQ(readFile(path("real/file.drv")), kDriver);
   EXPECT_EQ(modeOf(path("real/file.drv")), 0640u);
 
   output = OutputFile::prepare(path("absolute.drv"));
   ASSERT_TRUE(output.has_value());
-  ASSERT_EQ(output->commit("absolute"), Outcome::kWritten);
+  ASSERT_EQ(output->commit("absolute"), Outcome::Written);
   EXPECT_EQ(readFile(path("real/file.drv")), "absolute");
 
   output = OutputFile::prepare(path("sub/dangling.drv"));
   ASSERT_TRUE(output.has_value());
   EXPECT_FALSE(exists(path("real/created.drv")));
-  ASSERT_EQ(output->commit("created"), Outcome::kWritten);
+  ASSERT_EQ(output->commit("created"), Outcome::Written);
   EXPECT_EQ(readFile(path("real/created.drv")), "created");
 
   for (const char* link : {"link.drv", "sub/hop.drv", "absolute.drv", "sub/dangling.drv"}) {
@@ -560,8 +560,8 @@ TEST_F(OutputFileTest, FailedCommitLeavesTargetAndDirectoryAsTheyWere) {
     existingCommitted = existing->commit(std::string(1000, 'n'));
     freshCommitted = fresh->commit(std::string(1000, 'n'));
   }
-  EXPECT_EQ(existingCommitted, Outcome::kFailed);
-  EXPECT_EQ(freshCommitted, Outcome::kFailed);
+  EXPECT_EQ(existingCommitted, Outcome::Failed);
+  EXPECT_EQ(freshCommitted, Outcome::Failed);
   EXPECT_EQ(readFile(file), "old");
   EXPECT_EQ(modeOf(file), 0640u);
   EXPECT_EQ(entries(), std::set<std::string>{"old.drv"});
@@ -768,13 +768,13 @@ TEST(OutputFileDevice, DevicesAreWrittenDirectly) {
   }
   std::optional<OutputFile> null = OutputFile::prepare("/dev/null");
   ASSERT_TRUE(null.has_value());
-  EXPECT_EQ(null->commit(kDriver), Outcome::kWritten);
+  EXPECT_EQ(null->commit(kDriver), Outcome::Written);
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 
   // Accepted, since it opens for writing, but every write fails with ENOSPC.
   std::optional<OutputFile> full = OutputFile::prepare("/dev/full");
   ASSERT_TRUE(full.has_value());
-  EXPECT_EQ(full->commit(kDriver), Outcome::kFailed);
+  EXPECT_EQ(full->commit(kDriver), Outcome::Failed);
 }
 
 TEST_F(OutputFileTest, FifoIsWrittenToItsReader) {
@@ -784,7 +784,7 @@ TEST_F(OutputFileTest, FifoIsWrittenToItsReader) {
   ASSERT_GE(reader, 0);
   std::optional<OutputFile> output = OutputFile::prepare(fifo);
   ASSERT_TRUE(output.has_value());
-  ASSERT_EQ(output->commit(kDriver), Outcome::kWritten);
+  ASSERT_EQ(output->commit(kDriver), Outcome::Written);
   char buffer[64];
   const ssize_t count = ::read(reader, buffer, sizeof buffer);
   ::close(reader);

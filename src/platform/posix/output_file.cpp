@@ -17,6 +17,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/posix/write_all.h"
+
 namespace prn {
 namespace {
 
@@ -110,20 +112,6 @@ bool isFileOf(const struct stat& status, const RawInput* source) {
                                                static_cast<std::uint64_t>(status.st_ino)};
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::size_t chunk = bytes.size() > SSIZE_MAX ? SSIZE_MAX : bytes.size();
-    const ssize_t written = ::write(fd, bytes.data(), chunk);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // Writes `bytes` at the start of the file, whatever its current offset.
 bool writeAllFromStart(int fd, std::string_view bytes) {
   off_t offset = 0;
@@ -144,7 +132,7 @@ bool writeAllFromStart(int fd, std::string_view bytes) {
 bool writeDirectly(const std::string& path, std::string_view bytes) {
   const int fd = openRetrying(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool written = writeAll(fd, bytes);
+  const bool written = posix::writeAll(fd, bytes);
   const bool closed = ::close(fd) == 0;
   return written && closed;
 }
@@ -437,25 +425,25 @@ std::optional<Target> describeTarget(const std::string& path) {
 
 // How the replacement by a new file went: done, failed with the target untouched, or not
 // possible without losing what the old file has, so that it must be written in place.
-enum class Way { kDone, kFailed, kInPlace };
+enum class Way { Done, Failed, InPlace };
 
 // Fills the new file `fd` and gives it what the file it replaces has.
 Way fillNewFile(int fd, const Target& target, std::string_view bytes) {
-  if (!writeAll(fd, bytes)) return Way::kFailed;
-  if (target.existing && !keepAttributes(fd, target.path, *target.existing)) return Way::kInPlace;
-  return ::fsync(fd) == 0 ? Way::kDone : Way::kFailed;
+  if (!posix::writeAll(fd, bytes)) return Way::Failed;
+  if (target.existing && !keepAttributes(fd, target.path, *target.existing)) return Way::InPlace;
+  return ::fsync(fd) == 0 ? Way::Done : Way::Failed;
 }
 
 Way renameOverTarget(TemporaryName& temporary, const Target& target) {
   if (temporary.renameOver(target.path)) {
     syncDirectory(target.directory);
-    return Way::kDone;
+    return Way::Done;
   }
   // A name this user may not replace (a sticky directory of someone else's, a file mounted
   // over) can still take the bytes in place.
   const bool refused = errno == EPERM || errno == EACCES || errno == EBUSY;
   temporary.remove();
-  return target.existing && refused ? Way::kInPlace : Way::kFailed;
+  return target.existing && refused ? Way::InPlace : Way::Failed;
 }
 
 // The way of an unnamed file (O_TMPFILE): one that no name leads to disappears with the
@@ -464,23 +452,23 @@ Way renameOverTarget(TemporaryName& temporary, const Target& target) {
 std::optional<Way> replaceByUnnamedFile(int fd, const Target& target, std::string_view bytes,
                                         TemporaryName& temporary) {
   Way way = fillNewFile(fd, target, bytes);
-  if (way == Way::kDone && !target.existing && linkUnnamed(fd, target.path)) {
+  if (way == Way::Done && !target.existing && linkUnnamed(fd, target.path)) {
     if (::close(fd) != 0) {
       ::unlink(target.path.c_str());
-      return Way::kFailed;
+      return Way::Failed;
     }
     syncDirectory(target.directory);
-    return Way::kDone;
+    return Way::Done;
   }
-  if (way == Way::kDone && !temporary.link(fd, target.directory, target.base)) {
+  if (way == Way::Done && !temporary.link(fd, target.directory, target.base)) {
     ::close(fd);
     return std::nullopt;
   }
   const bool closed = ::close(fd) == 0;
-  if (way != Way::kDone) return way;
+  if (way != Way::Done) return way;
   if (!closed) {
     temporary.remove();
-    return Way::kFailed;
+    return Way::Failed;
   }
   return renameOverTarget(temporary, target);
 }
@@ -494,11 +482,11 @@ Way replaceByNewFile(const Target& target, std::string_view bytes) {
   }
   // Some file systems refuse unnamed files: a named one, which the signals remove.
   const int fd = temporary.create(target.directory, target.base);
-  if (fd < 0) return target.existing ? Way::kInPlace : Way::kFailed;
+  if (fd < 0) return target.existing ? Way::InPlace : Way::Failed;
   Way way = fillNewFile(fd, target, bytes);
   // close() is where some file systems report a failed write, so its result counts.
-  if (::close(fd) != 0 && way == Way::kDone) way = Way::kFailed;
-  if (way != Way::kDone) {
+  if (::close(fd) != 0 && way == Way::Done) way = Way::Failed;
+  if (way != Way::Done) {
     temporary.remove();
     return way;
   }
@@ -506,18 +494,18 @@ Way replaceByNewFile(const Target& target, std::string_view bytes) {
 }
 
 // How far space for the new bytes could be set aside before the old ones are overwritten.
-enum class Reservation { kReserved, kUnsupported, kRefused };
+enum class Reservation { Reserved, Unsupported, Refused };
 
 Reservation reserve(int fd, std::size_t size) {
-  if (size == 0) return Reservation::kReserved;
+  if (size == 0) return Reservation::Reserved;
   int error;
   do {
     error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
   } while (error == EINTR);
-  if (error == 0) return Reservation::kReserved;
+  if (error == 0) return Reservation::Reserved;
   // These say that the file system cannot reserve space, not that it has none.
-  if (error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) return Reservation::kUnsupported;
-  return Reservation::kRefused;
+  if (error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) return Reservation::Unsupported;
+  return Reservation::Refused;
 }
 
 // Writes the bytes into the existing file itself: space first, then the bytes from the start,
@@ -527,30 +515,30 @@ Outcome overwrite(int fd, const struct stat& expected, std::string_view bytes) {
   // Still the file the run decided on, and not one put in its place meanwhile.
   if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != expected.st_dev ||
       now.st_ino != expected.st_ino)
-    return Outcome::kFailed;
+    return Outcome::Failed;
   HeldSignals held(allSignals());
   const Reservation reservation = reserve(fd, bytes.size());
-  if (reservation == Reservation::kRefused) {
+  if (reservation == Reservation::Refused) {
     // A reservation that failed half way may have lengthened the file; the old bytes are all
     // still there before the added ones.
     struct stat after;
     if (::fstat(fd, &after) == 0 && after.st_size != now.st_size) ::ftruncate(fd, now.st_size);
-    return Outcome::kFailed;
+    return Outcome::Failed;
   }
   const bool written =
       writeAllFromStart(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
   held.release();
-  if (written && ::fsync(fd) == 0) return Outcome::kWritten;
-  return reservation == Reservation::kReserved ? Outcome::kFailed : Outcome::kFailedUnreserved;
+  if (written && ::fsync(fd) == 0) return Outcome::Written;
+  return reservation == Reservation::Reserved ? Outcome::Failed : Outcome::FailedUnreserved;
 }
 
 Outcome writeInPlace(const Target& target, std::string_view bytes) {
   int fd = openRetrying(target.path, O_RDWR | O_NOCTTY | O_CLOEXEC);
   // A file one may write but not read; the reservation then cannot fall back on reading it.
   if (fd < 0 && errno == EACCES) fd = openRetrying(target.path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return Outcome::kFailed;
+  if (fd < 0) return Outcome::Failed;
   Outcome outcome = overwrite(fd, *target.existing, bytes);
-  if (::close(fd) != 0 && outcome == Outcome::kWritten) outcome = Outcome::kFailed;
+  if (::close(fd) != 0 && outcome == Outcome::Written) outcome = Outcome::Failed;
   return outcome;
 }
 
@@ -582,28 +570,28 @@ std::optional<OutputFile> OutputFile::prepare(const std::string& path, const Raw
 }
 
 Outcome OutputFile::commit(std::string_view bytes) const {
-  if (path_.empty() || path_.back() == '/') return Outcome::kFailed;
+  if (path_.empty() || path_.back() == '/') return Outcome::Failed;
   struct stat status;
   if (::stat(path_.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) return Outcome::kFailed;
+    if (S_ISDIR(status.st_mode)) return Outcome::Failed;
     if (!S_ISREG(status.st_mode))
-      return writeDirectly(path_, bytes) ? Outcome::kWritten : Outcome::kFailed;
+      return writeDirectly(path_, bytes) ? Outcome::Written : Outcome::Failed;
   } else if (errno != ENOENT) {
-    return Outcome::kFailed;
+    return Outcome::Failed;
   }
   const std::optional<Target> target = describeTarget(path_);
-  if (!target) return Outcome::kFailed;
+  if (!target) return Outcome::Failed;
   // A new file would leave the other names of a hard-linked one with the old bytes.
   if (target->existing && target->existing->st_nlink > 1) return writeInPlace(*target, bytes);
   switch (replaceByNewFile(*target, bytes)) {
-    case Way::kDone:
-      return Outcome::kWritten;
-    case Way::kInPlace:
+    case Way::Done:
+      return Outcome::Written;
+    case Way::InPlace:
       return writeInPlace(*target, bytes);
-    case Way::kFailed:
+    case Way::Failed:
       break;
   }
-  return Outcome::kFailed;
+  return Outcome::Failed;
 }
 
 }  // namespace prn

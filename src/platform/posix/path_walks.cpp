@@ -4,8 +4,8 @@ namespace prn {
 
 // A PATH written for the old DOS host keeps working, and one of this host's own form does too.
 std::span<const PathRules> hostPathWalks() {
-  static constexpr PathRules walks[] = {kDosPathRules, kPosixPathRules};
-  return walks;
+  static constexpr PathRules kWalks[] = {kDosPathRules, kPosixPathRules};
+  return kWalks;
 }
 
 }  // namespace prn

@@ -233,51 +233,51 @@ class InterruptCleanup {
 
 // How the replacement by a new file went: done, failed with the target untouched, or not
 // possible for this user, so that the existing file must be written in place.
-enum class Way { kDone, kFailed, kInPlace };
+enum class Way { Done, Failed, InPlace };
 
 // Writes the bytes to a new file beside `target` and moves it over `target` in one step, so
 // that the target holds either its old bytes or all of the new ones. `keptAttributes` is
 // present when the target exists.
 Way replaceByNewFile(const std::wstring& target, std::optional<DWORD> keptAttributes,
                      std::string_view bytes) {
-  if (baseNameStart(target) == target.size()) return Way::kFailed;
+  if (baseNameStart(target) == target.size()) return Way::Failed;
   InterruptCleanup temporary;
   const HANDLE handle = temporary.create(target);
   // A directory that takes no new file may still hold a file that takes new bytes.
-  if (handle == INVALID_HANDLE_VALUE) return keptAttributes ? Way::kInPlace : Way::kFailed;
+  if (handle == INVALID_HANDLE_VALUE) return keptAttributes ? Way::InPlace : Way::Failed;
   bool ok = writeAll(handle, bytes) && ::FlushFileBuffers(handle);
   // Closing is where some network file systems report a failed write, so its result counts.
   if (!::CloseHandle(handle)) ok = false;
   if (ok && keptAttributes && *keptAttributes != 0)
     ok = ::SetFileAttributesW(temporary.name().c_str(), *keptAttributes);
-  if (!ok) return Way::kFailed;  // the temporary file goes with `temporary`
-  if (temporary.moveOver(target, keptAttributes.has_value())) return Way::kDone;
+  if (!ok) return Way::Failed;  // the temporary file goes with `temporary`
+  if (temporary.moveOver(target, keptAttributes.has_value())) return Way::Done;
   const DWORD error = ::GetLastError();
   // A file this user may write but not replace, or one held open by a program that lets
   // others write it but not rename it.
   const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
                        error == ERROR_UNABLE_TO_REMOVE_REPLACED;
-  return keptAttributes && refused ? Way::kInPlace : Way::kFailed;
+  return keptAttributes && refused ? Way::InPlace : Way::Failed;
 }
 
 // How far space for the new bytes could be set aside before the old ones are overwritten.
-enum class Reservation { kReserved, kUnsupported, kRefused };
+enum class Reservation { Reserved, Unsupported, Refused };
 
 Reservation reserve(HANDLE handle, std::size_t size) {
   LARGE_INTEGER current;
-  if (!::GetFileSizeEx(handle, &current)) return Reservation::kRefused;
+  if (!::GetFileSizeEx(handle, &current)) return Reservation::Refused;
   // An allocation below the file's length would cut it, and the space up to it is there.
-  if (static_cast<ULONGLONG>(current.QuadPart) >= size) return Reservation::kReserved;
+  if (static_cast<ULONGLONG>(current.QuadPart) >= size) return Reservation::Reserved;
   FILE_ALLOCATION_INFO allocation;
   allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
   if (::SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation))
-    return Reservation::kReserved;
+    return Reservation::Reserved;
   const DWORD error = ::GetLastError();
   // These say that the file system cannot reserve space, not that it has none.
   if (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
       error == ERROR_INVALID_FUNCTION || error == ERROR_CALL_NOT_IMPLEMENTED)
-    return Reservation::kUnsupported;
-  return Reservation::kRefused;
+    return Reservation::Unsupported;
+  return Reservation::Refused;
 }
 
 // Writes the bytes into the existing file itself: space first, then the bytes from the start,
@@ -286,12 +286,12 @@ Outcome writeInPlace(const std::wstring& target, std::string_view bytes) {
   HANDLE handle = openExistingForWriting(target, GENERIC_READ | GENERIC_WRITE);
   if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED)
     handle = openExistingForWriting(target);
-  if (handle == INVALID_HANDLE_VALUE) return Outcome::kFailed;
+  if (handle == INVALID_HANDLE_VALUE) return Outcome::Failed;
   InterruptCleanup cleanup;
   HeldInterrupts held;
   const Reservation reservation = reserve(handle, bytes.size());
   bool written = false;
-  if (reservation != Reservation::kRefused) {
+  if (reservation != Reservation::Refused) {
     LARGE_INTEGER start{}, end{};
     end.QuadPart = static_cast<LONGLONG>(bytes.size());
     written = ::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) && writeAll(handle, bytes) &&
@@ -300,8 +300,8 @@ Outcome writeInPlace(const std::wstring& target, std::string_view bytes) {
   held.release();
   if (written) written = ::FlushFileBuffers(handle);
   if (!::CloseHandle(handle)) written = false;
-  if (written) return Outcome::kWritten;
-  return reservation == Reservation::kUnsupported ? Outcome::kFailedUnreserved : Outcome::kFailed;
+  if (written) return Outcome::Written;
+  return reservation == Reservation::Unsupported ? Outcome::FailedUnreserved : Outcome::Failed;
 }
 
 }  // namespace
@@ -329,36 +329,36 @@ std::optional<OutputFile> OutputFile::prepare(const std::string& path, const Raw
 
 Outcome OutputFile::commit(std::string_view bytes) const {
   const std::wstring name = win32::widePath(path_);
-  if (name.empty() || endsWithSeparator(name)) return Outcome::kFailed;
+  if (name.empty() || endsWithSeparator(name)) return Outcome::Failed;
   const HANDLE handle = openExistingForWriting(name);
   if (handle == INVALID_HANDLE_VALUE) {
-    if (::GetLastError() != ERROR_FILE_NOT_FOUND) return Outcome::kFailed;
-    return replaceByNewFile(name, std::nullopt, bytes) == Way::kDone ? Outcome::kWritten
-                                                                     : Outcome::kFailed;
+    if (::GetLastError() != ERROR_FILE_NOT_FOUND) return Outcome::Failed;
+    return replaceByNewFile(name, std::nullopt, bytes) == Way::Done ? Outcome::Written
+                                                                    : Outcome::Failed;
   }
   if (::GetFileType(handle) != FILE_TYPE_DISK) {
     // A device or a pipe has no directory entry to replace: it is written directly.
     const bool written = writeAll(handle, bytes);
     const bool closed = ::CloseHandle(handle);
-    return written && closed ? Outcome::kWritten : Outcome::kFailed;
+    return written && closed ? Outcome::Written : Outcome::Failed;
   }
   BY_HANDLE_FILE_INFORMATION information;
   const bool known = ::GetFileInformationByHandle(handle, &information);
   const std::wstring target = replacedName(name, handle);
   ::CloseHandle(handle);
   if (!known || target.empty() || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-    return Outcome::kFailed;
+    return Outcome::Failed;
   // A new file would leave the other names of a hard-linked one with the old bytes.
   if (information.nNumberOfLinks > 1) return writeInPlace(target, bytes);
   switch (replaceByNewFile(target, information.dwFileAttributes & kKeptAttributes, bytes)) {
-    case Way::kDone:
-      return Outcome::kWritten;
-    case Way::kInPlace:
+    case Way::Done:
+      return Outcome::Written;
+    case Way::InPlace:
       return writeInPlace(target, bytes);
-    case Way::kFailed:
+    case Way::Failed:
       break;
   }
-  return Outcome::kFailed;
+  return Outcome::Failed;
 }
 
 }  // namespace prn

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "front/message.h"
+#include "base/diagnostic.h"
 #include "image/driver_image.h"
 
 namespace prn {
@@ -30,7 +30,7 @@ enum class UnwritableKind {
 class UnwritableDriver : public Diagnostic {
  public:
   UnwritableDriver(UnwritableKind kind, std::string text)
-      : Diagnostic(std::move(text)), kind_(kind) {}
+      : Diagnostic(Fault::Inexpressible, std::move(text)), kind_(kind) {}
   UnwritableKind kind() const { return kind_; }
 
  private:

@@ -3,28 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "front/message.h"
+#include "base/format.h"
+#include "decompile/decompiler.h"
+#include "decompile/description_generator.h"
+#include "e2e/case_file.h"
 #include "front/run.h"
-#include "image/decompiler.h"
-#include "image/description_generator.h"
 #include "image/driver_loader.h"
 
 namespace prn {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // What went wrong on the way back, or "" when the second translation gives the same bytes.
 std::string roundTripFault(const std::string& driver) {
@@ -46,48 +38,11 @@ std::string roundTripFault(const std::string& driver) {
   return "";
 }
 
-// The description sections of a fixture case: "--- text NAME" lines as they stand, and
-// "--- escaped NAME" lines with their escapes and without line ends of their own.
+// The description sections of a fixture case.
 std::vector<std::string> caseDescriptions(const std::string& text) {
   std::vector<std::string> out;
-  std::istringstream lines(text);
-  std::string line, kind, body;
-  auto close = [&] {
-    if (kind == "text" || kind == "escaped") out.push_back(body);
-    kind.clear();
-    body.clear();
-  };
-  while (std::getline(lines, line)) {
-    if (line.starts_with("---")) {
-      close();
-      std::istringstream words(line.substr(3));
-      words >> kind;
-      continue;
-    }
-    if (kind == "text") {
-      body += line + "\n";
-    } else if (kind == "escaped") {
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != '\\' || i + 1 == line.size()) {
-          body += line[i];
-          continue;
-        }
-        const char c = line[++i];
-        if (c == 'n')
-          body += '\n';
-        else if (c == 'r')
-          body += '\r';
-        else if (c == 't')
-          body += '\t';
-        else if (c == 'x' && i + 2 < line.size()) {
-          body += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
-          i += 2;
-        } else
-          body += c;
-      }
-    }
-  }
-  close();
+  for (const test::CaseFile& file : test::parseCase(text).files)
+    if (file.kind == "text" || file.kind == "escaped") out.push_back(file.bytes);
   return out;
 }
 
@@ -96,7 +51,7 @@ TEST(RoundTrip, EveryFixtureDescriptionThatTranslates) {
   for (const auto& entry :
        fs::recursive_directory_iterator(fs::path(PRN_SOURCE_DIR) / "tests" / "cases")) {
     if (entry.path().extension() != ".case") continue;
-    for (const std::string& description : caseDescriptions(readFile(entry.path()))) {
+    for (const std::string& description : caseDescriptions(test::readFile(entry.path().string()))) {
       std::string driver;
       try {
         driver = translateBytes(description);
@@ -111,8 +66,8 @@ TEST(RoundTrip, EveryFixtureDescriptionThatTranslates) {
 }
 
 TEST(RoundTrip, TheExample) {
-  const std::string driver =
-      translateBytes(readFile(fs::path(PRN_SOURCE_DIR) / "examples" / "dotmatrix.txt"));
+  const std::string driver = translateBytes(
+      test::readFile((fs::path(PRN_SOURCE_DIR) / "examples" / "dotmatrix.txt").string()));
   EXPECT_EQ(roundTripFault(driver), "");
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "image/decompiler.h"
+#include "decompile/decompiler.h"
 #include "image/driver_image.h"
 
 namespace prn {

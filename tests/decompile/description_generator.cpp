@@ -1,4 +1,4 @@
-#include "image/description_generator.h"
+#include "decompile/description_generator.h"
 
 #include <algorithm>
 #include <array>

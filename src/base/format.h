@@ -1,7 +1,6 @@
 // printf-style messages over bytes: "%s", "%d", "%03d" and "%c", never locale-dependent.
 #pragma once
 
-#include <exception>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -25,22 +24,7 @@ void appendFormatted(std::string& out, std::string_view format,
 std::string formatMessage(std::string_view format, std::initializer_list<FormatArg> args = {});
 
 // Appends a number in decimal, at least `minDigits` digits (zero-padded).
-void appendDecimal(std::string& out, int value, int minDigits = 1);
-
-// The one way a run stops early: the finished bytes to print, and the exit status 1.
-class Diagnostic : public std::exception {
- public:
-  explicit Diagnostic(std::string text) : text_(std::move(text)) {}
-  const std::string& text() const { return text_; }
-  const char* what() const noexcept override { return text_.c_str(); }
-
- private:
-  std::string text_;
-};
-
-// The translator's diagnostic: "BAD DRIVER in <command> command" directly followed by the
-// message, with no line end.
-[[noreturn]] void throwBadDriver(std::string_view commandName, std::string_view format,
-                                 std::initializer_list<FormatArg> args = {});
+void appendDecimal(std::string& out, long long value, int minDigits = 1);
+std::string decimalText(long long value);
 
 }  // namespace prn

@@ -1,13 +1,12 @@
-#include "front/message.h"
-
-#include <cstdlib>
+#include "base/format.h"
 
 namespace prn {
 
-void appendDecimal(std::string& out, int value, int minDigits) {
-  char digits[16];
+void appendDecimal(std::string& out, long long value, int minDigits) {
+  char digits[24];
   int count = 0;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
   do {
     digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
@@ -21,8 +20,8 @@ void appendFormatted(std::string& out, std::string_view format,
                      std::initializer_list<FormatArg> args) {
   const FormatArg* next = args.begin();
   auto take = [&]() -> const FormatArg& {
-    static const FormatArg missing{0};
-    return next != args.end() ? *next++ : missing;
+    static const FormatArg kMissing{0};
+    return next != args.end() ? *next++ : kMissing;
   };
   for (std::size_t i = 0; i < format.size(); ++i) {
     char c = format[i];
@@ -49,19 +48,16 @@ void appendFormatted(std::string& out, std::string_view format,
   }
 }
 
+std::string decimalText(long long value) {
+  std::string out;
+  appendDecimal(out, value);
+  return out;
+}
+
 std::string formatMessage(std::string_view format, std::initializer_list<FormatArg> args) {
   std::string out;
   appendFormatted(out, format, args);
   return out;
-}
-
-void throwBadDriver(std::string_view commandName, std::string_view format,
-                    std::initializer_list<FormatArg> args) {
-  std::string text = "BAD DRIVER in ";
-  text += commandName;
-  text += " command";
-  appendFormatted(text, format, args);
-  throw Diagnostic(std::move(text));
 }
 
 }  // namespace prn

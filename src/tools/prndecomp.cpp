@@ -1,18 +1,17 @@
-#include "front/decompile_run.h"
+#include "tools/prndecomp.h"
 
 #include <exception>
 #include <optional>
 
-#include "front/message.h"
+#include "base/diagnostic.h"
+#include "decompile/decompiler.h"
 #include "front/run.h"
-#include "image/decompiler.h"
 #include "image/driver_loader.h"
 #include "image/driver_writer.h"
+#include "tools/options.h"
 
 namespace prn {
 namespace {
-
-constexpr std::string_view kUsage = "Usage: prndecomp DRIVER\n";
 
 constexpr std::string_view kHelp =
     "Usage: prndecomp DRIVER\n"
@@ -23,13 +22,9 @@ constexpr std::string_view kHelp =
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
-    "Exit status is 0 when the description is written, and 1 when DRIVER cannot be\n"
-    "found or loaded, or holds what no description can express (the reason is given\n"
-    "on standard error).\n";
-
-void tryHelp(std::string& err) {
-  err += "Try 'prndecomp --help' for more information.\n";
-}
+    "Exit status is 0 when the description is written, 1 when DRIVER cannot be found\n"
+    "or loaded, or holds what no description can express (the reason is given on\n"
+    "standard error), and 2 when the command line is wrong.\n";
 
 // The description must translate back into the very bytes the driver is written as; a
 // decompiler fault is reported rather than printed as a description.
@@ -39,15 +34,17 @@ void verifyDescription(const std::string& description, const DriverImage& image,
   try {
     translated = translateBytes(description);
   } catch (const Diagnostic& diagnostic) {
-    throw Diagnostic(formatMessage(
-        "prndecomp: internal error: the description written for '%s' does not translate: %s",
-        {name, diagnostic.text()}));
+    throw Diagnostic(
+        Fault::Internal,
+        formatMessage(
+            "prndecomp: internal error: the description written for '%s' does not translate: %s",
+            {name, diagnostic.text()}));
   }
-  if (translated != writeDriver(image, ""))
-    throw Diagnostic(formatMessage(
-        "prndecomp: internal error: the description written for '%s' translates into another "
-        "driver",
-        {name}));
+  if (translated != writeDriver(image))
+    throw Diagnostic(Fault::Internal,
+                     formatMessage("prndecomp: internal error: the description written for '%s' "
+                                   "translates into another driver",
+                                   {name}));
 }
 
 int decompileFile(const std::string& name, std::string& out, std::string& err) {
@@ -78,34 +75,13 @@ int decompileFile(const std::string& name, std::string& out, std::string& err) {
 
 int runPrndecomp(const std::vector<std::string>& args, std::string_view version, std::string& out,
                  std::string& err) {
-  std::vector<std::string> operands;
-  bool optionsEnded = false;
-  for (const std::string& arg : args) {
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      operands.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "--help") {
-      out += kHelp;
-      return 0;
-    } else if (arg == "--version") {
-      out += "prndecomp ";
-      out += version;
-      out += '\n';
-      return 0;
-    } else {
-      appendFormatted(err, "prndecomp: unrecognized option '%s'\n", {arg});
-      tryHelp(err);
-      return 1;
-    }
-  }
-  if (operands.size() != 1) {
-    err += operands.empty() ? "prndecomp: missing driver file\n" : "prndecomp: too many operands\n";
-    err += kUsage;
-    tryHelp(err);
-    return 1;
-  }
-  return decompileFile(operands[0], out, err);
+  const std::string versionLine = "prndecomp " + std::string(version) + "\n";
+  const ToolInfo tool{"prndecomp", kHelp, versionLine, "Usage: prndecomp DRIVER\n"};
+  CommandLine line;
+  if (std::optional<int> status = parseCommandLine(tool, {}, args, line, out, err)) return *status;
+  if (line.operands.empty()) return operandError(tool, err, "missing driver file");
+  if (line.operands.size() > 1) return operandError(tool, err, "too many operands");
+  return decompileFile(line.operands[0], out, err);
 }
 
 }  // namespace prn

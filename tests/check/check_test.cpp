@@ -1,4 +1,4 @@
-#include "front/check.h"
+#include "check/check.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,6 @@
 
 #include "front/observer.h"
 #include "front/run.h"
-#include "image/driver_writer.h"
 #include "test_support.h"
 
 namespace prn {
@@ -364,68 +363,68 @@ TEST(CheckPlaces, WithoutTheTextAgainReportsKeepTheirWordsAndLoseTheirPlaces) {
 
 // Descriptions made of the language's words and traps, most of them broken somewhere.
 std::vector<std::string> wordSoups(std::size_t count) {
-  static const std::vector<std::string> words = {"FONT",
-                                                 "a",
-                                                 "b",
-                                                 "WIDTH",
-                                                 "12",
-                                                 "FIRST",
-                                                 "300",
-                                                 "LAST",
-                                                 "65",
-                                                 "PROPORTIONAL",
-                                                 "RECODE",
-                                                 "65=300",
-                                                 "66=a",
-                                                 "=",
-                                                 "\n",
-                                                 "\n\n",
-                                                 ";c\n",
-                                                 "\t",
-                                                 std::string(1, '\0'),
-                                                 "\x1a",
-                                                 "\r",
-                                                 "INIT",
-                                                 "ESC",
-                                                 "256",
-                                                 "esc",
-                                                 "bs",
-                                                 "%2d",
-                                                 "LOAD",
-                                                 "PRINT",
-                                                 "ON",
-                                                 "OFF",
-                                                 "GRAPHICS",
-                                                 "DENSITY",
-                                                 "MAX",
-                                                 "70000",
-                                                 "HORIZONTAL",
-                                                 "HMI",
-                                                 "UNDERLINE",
-                                                 "PASS",
-                                                 "N=1",
-                                                 "Q=65537",
-                                                 "P1",
-                                                 "V=8",
-                                                 "S=0",
-                                                 "SCAN",
-                                                 "S1",
-                                                 "ASSIGNMENT",
-                                                 "F1",
-                                                 "F9",
-                                                 "INITIAL",
-                                                 "VERTICAL",
-                                                 "MOVEMENT",
-                                                 "VMI",
-                                                 std::string(90, 'x'),
-                                                 " ",
-                                                 "init"};
+  static const std::vector<std::string> kWords = {"FONT",
+                                                  "a",
+                                                  "b",
+                                                  "WIDTH",
+                                                  "12",
+                                                  "FIRST",
+                                                  "300",
+                                                  "LAST",
+                                                  "65",
+                                                  "PROPORTIONAL",
+                                                  "RECODE",
+                                                  "65=300",
+                                                  "66=a",
+                                                  "=",
+                                                  "\n",
+                                                  "\n\n",
+                                                  ";c\n",
+                                                  "\t",
+                                                  std::string(1, '\0'),
+                                                  "\x1a",
+                                                  "\r",
+                                                  "INIT",
+                                                  "ESC",
+                                                  "256",
+                                                  "esc",
+                                                  "bs",
+                                                  "%2d",
+                                                  "LOAD",
+                                                  "PRINT",
+                                                  "ON",
+                                                  "OFF",
+                                                  "GRAPHICS",
+                                                  "DENSITY",
+                                                  "MAX",
+                                                  "70000",
+                                                  "HORIZONTAL",
+                                                  "HMI",
+                                                  "UNDERLINE",
+                                                  "PASS",
+                                                  "N=1",
+                                                  "Q=65537",
+                                                  "P1",
+                                                  "V=8",
+                                                  "S=0",
+                                                  "SCAN",
+                                                  "S1",
+                                                  "ASSIGNMENT",
+                                                  "F1",
+                                                  "F9",
+                                                  "INITIAL",
+                                                  "VERTICAL",
+                                                  "MOVEMENT",
+                                                  "VMI",
+                                                  std::string(90, 'x'),
+                                                  " ",
+                                                  "init"};
   std::mt19937 rng(20250101);
   std::vector<std::string> soups;
   for (std::size_t i = 0; i < count; ++i) {
     std::string text = i % 2 ? complete() : "";
     for (std::size_t n = rng() % 40; n > 0; --n) {
-      text += words[rng() % words.size()];
+      text += kWords[rng() % kWords.size()];
       text += " \n "[rng() % 3];
     }
     soups.push_back(text);
@@ -482,69 +481,10 @@ TEST(CheckAgreement, AWatchedTranslationWritesTheSameDriver) {
     t.reader.observer = &observer;
     initDriverImage(t.image);
     translateDescription(t);
-    EXPECT_EQ(writeDriver(t.image, t.reader.commandName), plain.bytes)
-        << testing::PrintToString(text);
+    EXPECT_EQ(writeTranslatedDriver(t), plain.bytes) << testing::PrintToString(text);
     watched += observer.calls > 0;
   }
   EXPECT_GT(watched, 100);
-}
-
-class PrncheckRun : public test::TempDirTest {
- protected:
-  int run(const std::vector<std::string>& args) {
-    out.clear();
-    err.clear();
-    return runPrncheck(args, out, err);
-  }
-
-  std::string out, err;
-};
-
-TEST_F(PrncheckRun, CleanFilesAreSilentAndAnyErrorFailsTheRun) {
-  std::string good = write("good.txt", complete());
-  std::string bad = write("bad.txt", "init\n");
-  EXPECT_EQ(run({good, good}), 0);
-  EXPECT_EQ(out, "");
-  EXPECT_EQ(run({bad, good}), 1);
-  EXPECT_TRUE(out.starts_with(bad + ":1:1: error: Unknown command (in init command)\n")) << out;
-  EXPECT_EQ(out.find(good), std::string::npos);
-  EXPECT_EQ(err, "");
-}
-
-TEST_F(PrncheckRun, WarningsAlonePassAndEachFileReportsItsFirstError) {
-  std::string warned = write("warned.txt", "INIT 300\n" + complete());
-  std::string twice = write("twice.txt", "init\nvertical\n");
-  EXPECT_EQ(run({warned}), 0);
-  EXPECT_TRUE(out.starts_with(warned + ":1:6: warning: ")) << out;
-  EXPECT_EQ(run({twice, twice}), 1);
-  std::string one = twice + ":1:1: error: Unknown command (in init command)\n";
-  EXPECT_EQ(out.find(one), 0u) << out;
-  EXPECT_NE(out.find(one, 1), std::string::npos) << out;
-  EXPECT_EQ(out.find("vertical"), std::string::npos) << out;
-}
-
-TEST_F(PrncheckRun, FilesThatCannotBeOpenedAreErrors) {
-  std::string missing = (dir_ / "missing.txt").string();
-  EXPECT_EQ(run({missing}), 1);
-  EXPECT_EQ(out, missing + ": error: Cannot find printer driver '" + missing + "'\n");
-  EXPECT_EQ(run({dir_.string()}), 1);
-  EXPECT_EQ(out, dir_.string() + ": error: Cannot find printer driver '" + dir_.string() + "'\n");
-}
-
-TEST_F(PrncheckRun, HelpVersionAndWrongCommandLines) {
-  EXPECT_EQ(run({"--help"}), 0);
-  EXPECT_TRUE(out.starts_with("Usage: prncheck FILE...\n")) << out;
-  EXPECT_EQ(run({"--version"}), 0);
-  EXPECT_EQ(out, "prncheck (prncomp) " PRN_VERSION "\n");
-  EXPECT_EQ(run({}), 2);
-  EXPECT_EQ(out, "");
-  EXPECT_EQ(err, "prncheck: missing file operand\nTry 'prncheck --help' for more information.\n");
-  EXPECT_EQ(run({"-x"}), 2);
-  EXPECT_EQ(err,
-            "prncheck: unrecognized option '-x'\nTry 'prncheck --help' for more information.\n");
-  // After "--" every argument is a file, even one that looks like an option.
-  EXPECT_EQ(run({"--", "--help"}), 1);
-  EXPECT_EQ(out, "--help: error: Cannot find printer driver '--help'\n");
 }
 
 }  // namespace

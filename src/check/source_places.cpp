@@ -1,4 +1,4 @@
-#include "front/source_places.h"
+#include "check/source_places.h"
 
 #include <algorithm>
 #include <cstring>

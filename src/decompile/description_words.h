@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace prn {
+#include "base/format.h"
+#include "base/limits.h"
 
-inline constexpr std::size_t kLongestWord = 79;
+namespace prn {
 
 // The characters a word may hold: no separator, nothing the DOS text reading drops or stops
 // at, and no NUL, which ends a word's text.
@@ -26,7 +27,8 @@ constexpr bool isLineEndName(std::string_view name) {
 inline std::optional<std::string> nameProblem(std::string_view name) {
   if (name.empty()) return "is empty";
   if (name == "=" || isLineEndName(name)) return std::nullopt;
-  if (name.size() > kLongestWord) return "is longer than 79 characters";
+  if (name.size() > kMaxWord)
+    return formatMessage("is longer than %d characters", {static_cast<int>(kMaxWord)});
   for (char c : name) {
     if (isWordCharacter(c)) continue;
     switch (c) {

@@ -1,27 +1,23 @@
-#include "image/decompiler.h"
+#include "decompile/decompiler.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
-#include "front/decimal.h"
-#include "front/sequences.h"
-#include "image/description_words.h"
+#include "base/decimal.h"
+#include "base/limits.h"
+#include "base/mnemonics.h"
+#include "base/overloaded.h"
+#include "decompile/description_words.h"
+#include "decompile/recode_plan.h"
+#include "image/driver_format.h"
 #include "image/driver_writer.h"
-#include "image/recode_plan.h"
 
 namespace prn {
 namespace {
 
 constexpr std::size_t kEntriesPerLine = 8;
-constexpr std::size_t kMaxFonts = 50;
-constexpr std::size_t kMaxInits = 8191;
-constexpr std::size_t kMaxLoads = 19;
-constexpr std::size_t kMaxAssignments = 49;
-constexpr std::size_t kMaxAssignmentName = 20;
-constexpr int kLargestParameter = 254;
-constexpr std::size_t kSlotCount = 8;
 
 constexpr std::string_view kIndent = "   ";
 constexpr std::string_view kTableIndent = "      ";
@@ -42,17 +38,13 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
-std::string fontLabel(const FontRecord& font) {
-  return "font " + quoted(font.name);
-}
-
 // One byte as a word: a control code by its name (the two-letter names without their blank),
 // a printable byte as itself, anything else as a decimal code of three digits, so that no
 // code below 10 is ever read as a digit character.
 void appendByteWord(std::string& out, unsigned char byte) {
   out += ' ';
   if (byte < kMnemonicCount) {
-    std::string_view name = mnemonicTable.substr(std::size_t{byte} * 3, 3);
+    std::string_view name = mnemonicName(byte);
     if (name.back() == ' ') name.remove_suffix(1);
     out += name;
   } else if (isPrintable(byte)) {
@@ -180,44 +172,33 @@ class DescriptionWriter {
   void checkCounts() const {
     if (header_.magic != DRIVER_MAGIC) refuse("it holds no driver");
     if (image_.fontCount() == 0) refuse("it has no font, and every description needs one");
-    if (image_.fontCount() > kMaxFonts)
-      refuse(formatMessage("it has %d fonts; a description can define at most 50",
-                           {static_cast<int>(image_.fontCount())}));
-    if (image_.initCount() > kMaxInits)
-      refuse(formatMessage("it has %d INIT sequences; a description can give at most 8191",
-                           {static_cast<int>(image_.initCount())}));
-    if (image_.loadCount() > kMaxLoads)
-      refuse(formatMessage("it has %d LOAD names; a description can give at most 19",
-                           {static_cast<int>(image_.loadCount())}));
+    refuseAbove(image_.fontCount(), kMaxFonts,
+                "it has %d fonts; a description can define at most %d");
+    refuseAbove(image_.initCount(), kMaxInitCommands,
+                "it has %d INIT sequences; a description can give at most %d");
+    refuseAbove(image_.loadCount(), kMaxLoadCommands,
+                "it has %d LOAD names; a description can give at most %d");
     if (image_.assignmentCount() == 0)
       refuse("it has no assignment, and every description needs one");
-    if (image_.assignmentCount() > kMaxAssignments)
-      refuse(formatMessage("it has %d assignments; a description can define at most 49",
-                           {static_cast<int>(image_.assignmentCount())}));
+    refuseAbove(image_.assignmentCount(), kMaxAssignments,
+                "it has %d assignments; a description can define at most %d");
     if (image_.assignmentNames.size() != image_.assignmentCount())
       refuse("its assignments and their names do not match");
+  }
+
+  void refuseAbove(std::size_t count, std::size_t limit, std::string_view reason) const {
+    if (count > limit)
+      refuse(formatMessage(reason, {static_cast<int>(count), static_cast<int>(limit)}));
   }
 
   // A sequence line with nothing after its keyword leaves the sequence absent, so a present
   // but empty one (which the loader never makes) has no description.
   void checkSequences() const {
-    const DriverHeader& h = header_;
-    const std::pair<const SequenceSlot*, const char*> header[] = {
-        {&h.printOn, "PRINT ON"},
-        {&h.printOff, "PRINT OFF"},
-        {&h.graphicsOn, "GRAPHICS ON"},
-        {&h.graphicsOff, "GRAPHICS OFF"},
-        {&h.horizontalMovement, "HORIZONTAL MOVEMENT"},
-        {&h.verticalMovement, "VERTICAL MOVEMENT"},
-        {&h.startPage, "VERTICAL STARTPAGE"},
-        {&h.endPage, "VERTICAL ENDPAGE"},
-        {&h.underlineOn, "UNDERLINE ON"},
-        {&h.underlineOff, "UNDERLINE OFF"}};
-    for (const auto& [sequence, name] : header)
-      if (*sequence && (*sequence)->empty())
-        refuse(std::string("its ") + name +
-               " sequence is present but empty, which no "
-               "description gives");
+    for (const HeaderField& field : kHeaderFields)
+      if (const SequenceMember* sequence = field.sequence();
+          sequence && header_.**sequence && (header_.**sequence)->empty())
+        refuse("its " + headerFieldName(field) +
+               " sequence is present but empty, which no description gives");
     for (const FontRecord& font : image_.fontTable)
       for (const auto& [sequence, name] :
            {std::pair{&font.onSequence, "ON"}, std::pair{&font.offSequence, "OFF"}})
@@ -272,12 +253,27 @@ class DescriptionWriter {
     out_ += "LOAD";  // the end of the input is the name: no line end may follow
   }
 
-  void writePrint() {
-    if (!header_.printOn && !header_.printOff) return;
+  // A block's lines in header order: each sequence that is present and each number other than
+  // 0, the values the translator leaves when a line is not given.
+  void writeBlock(std::string_view block) {
     startSection();
-    out_ += "PRINT\n";
-    appendSequenceLine(out_, kIndent, "ON", header_.printOn);
-    appendSequenceLine(out_, kIndent, "OFF", header_.printOff);
+    out_ += block;
+    out_ += '\n';
+    for (const HeaderField& field : kHeaderFields) {
+      if (field.block != block || !isGiven(field)) continue;
+      std::visit(
+          Overloaded{
+              [&](SequenceMember m) {
+                appendSequenceLine(out_, kIndent, field.keyword, header_.*m);
+              },
+              [&](WordMember m) { appendNumberLine(out_, field.keyword, bitsOf(header_.*m)); },
+              [&](ByteMember m) { appendNumberLine(out_, field.keyword, header_.*m); }},
+          field.member);
+    }
+  }
+
+  void writePrint() {
+    if (header_.printOn || header_.printOff) writeBlock("PRINT");
   }
 
   void checkFontRecord(std::size_t number) const {
@@ -391,8 +387,9 @@ class DescriptionWriter {
   }
 
   void checkParameter(int value, const std::string& what) const {
-    if (value > kLargestParameter)
-      refuse(formatMessage("%s is %d, above the largest parameter value 254", {what, value}));
+    if (value > kMaxParameterValue)
+      refuse(formatMessage("%s is %d, above the largest parameter value %d",
+                           {what, value, kMaxParameterValue}));
   }
 
   // Each parameter as a whole word whose first letter names it.
@@ -405,8 +402,7 @@ class DescriptionWriter {
   }
 
   void writeScan() {
-    static constexpr std::array<std::string_view, 10> kWords = {
-        "SCAN", "HEIGHT", "WIDTH", "ROWINC", "COLINC", "VER", "MSBOT", "PAD", "NBIT", "BYTE"};
+    const auto& kWords = kScanParamWords;
     const auto& params = header_.scanParams;
     if (image_.scanTable.size() != header_.scanCount())
       refuse("its scan records do not match its SCAN count");
@@ -481,20 +477,16 @@ class DescriptionWriter {
       refuse("it declares scans but has no GRAPHICS ON sequence, which scans need");
     if (header_.scanCount() != 0 && header_.graphicsMax == 0)
       refuse("it declares scans but its GRAPHICS MAX is 0, and scans need one other than 0");
-    startSection();
-    out_ += "GRAPHICS\n";
-    appendSequenceLine(out_, kIndent, "ON", header_.graphicsOn);
-    appendSequenceLine(out_, kIndent, "OFF", header_.graphicsOff);
-    appendNumberLine(out_, "DENSITY", bitsOf(header_.graphicsDensity));
-    if (header_.graphicsMax != 0) appendNumberLine(out_, "MAX", bitsOf(header_.graphicsMax));
+    writeBlock("GRAPHICS");
   }
 
   // A block whose required parts are all given or, for an optional block, all missing.
   // Returns whether the block is written.
-  bool checkRequiredParts(std::string_view block, bool optional,
-                          std::initializer_list<std::pair<std::string_view, bool>> parts) const {
+  bool checkRequiredParts(std::string_view block, bool optional) const {
     std::vector<std::string_view> given, missing;
-    for (const auto& [name, present] : parts) (present ? given : missing).push_back(name);
+    for (const HeaderField& field : kHeaderFields)
+      if (field.block == block && field.required)
+        (isGiven(field) ? given : missing).push_back(field.keyword);
     if (missing.empty()) return true;
     if (optional && given.empty()) return false;
     std::string reason(block);
@@ -508,6 +500,14 @@ class DescriptionWriter {
     refuse(reason);
   }
 
+  // A field holds what its line gives: a sequence, or a number other than 0.
+  bool isGiven(const HeaderField& field) const {
+    return std::visit(Overloaded{[&](SequenceMember m) { return (header_.*m).has_value(); },
+                                 [&](WordMember m) { return header_.*m != 0; },
+                                 [&](ByteMember m) { return header_.*m != 0; }},
+                      field.member);
+  }
+
   // "A", "A and B", "A, B and C".
   static std::string joined(const std::vector<std::string_view>& words, std::string_view last) {
     std::string out;
@@ -519,42 +519,18 @@ class DescriptionWriter {
   }
 
   void writeHorizontal() {
-    if (!checkRequiredParts("HORIZONTAL", true,
-                            {{"MOVEMENT", header_.horizontalMovement.has_value()},
-                             {"HMI", header_.hmi != 0},
-                             {"MAX", header_.horizontalMax != 0}}))
-      return;
-    startSection();
-    out_ += "HORIZONTAL\n";
-    appendSequenceLine(out_, kIndent, "MOVEMENT", header_.horizontalMovement);
-    appendNumberLine(out_, "HMI", bitsOf(header_.hmi));
-    appendNumberLine(out_, "MAX", bitsOf(header_.horizontalMax));
+    if (checkRequiredParts("HORIZONTAL", true)) writeBlock("HORIZONTAL");
   }
 
   void writeVertical() {
-    checkRequiredParts("VERTICAL", false,
-                       {{"MOVEMENT", header_.verticalMovement.has_value()},
-                        {"VMI", header_.vmi != 0},
-                        {"MAX", header_.verticalMax != 0}});
-    startSection();
-    out_ += "VERTICAL\n";
-    appendSequenceLine(out_, kIndent, "MOVEMENT", header_.verticalMovement);
-    appendSequenceLine(out_, kIndent, "STARTPAGE", header_.startPage);
-    appendSequenceLine(out_, kIndent, "ENDPAGE", header_.endPage);
-    appendNumberLine(out_, "VMI", bitsOf(header_.vmi));
-    appendNumberLine(out_, "MAX", bitsOf(header_.verticalMax));
+    checkRequiredParts("VERTICAL", false);
+    writeBlock("VERTICAL");
   }
 
   void writeUnderline() {
-    if (!header_.underlineOn && !header_.underlineOff && header_.underlinePass == 0 &&
-        header_.underlineBit == 0)
-      return;
-    startSection();
-    out_ += "UNDERLINE\n";
-    appendSequenceLine(out_, kIndent, "ON", header_.underlineOn);
-    appendSequenceLine(out_, kIndent, "OFF", header_.underlineOff);
-    if (header_.underlinePass != 0) appendNumberLine(out_, "PASS", header_.underlinePass);
-    if (header_.underlineBit != 0) appendNumberLine(out_, "BIT", header_.underlineBit);
+    if (std::any_of(std::begin(kHeaderFields), std::end(kHeaderFields),
+                    [&](const HeaderField& f) { return f.block == "UNDERLINE" && isGiven(f); }))
+      writeBlock("UNDERLINE");
   }
 
   const FontRecord& fontNumbered(std::uint8_t number, const std::string& where) const {
@@ -570,7 +546,9 @@ class DescriptionWriter {
     const std::string what =
         formatMessage("the name of assignment %d %s", {static_cast<int>(i + 1), quoted(name)});
     checkName(name, what);
-    if (name.size() > kMaxAssignmentName) refuse(what + " is longer than 20 characters");
+    if (name.size() > kMaxAssignmentName)
+      refuse(formatMessage("%s is longer than %d characters",
+                           {what, static_cast<int>(kMaxAssignmentName)}));
     if (record.init || record.load || record.term)
       refuse("assignment " + quoted(name) +
              " has INIT, LOAD or TERM parts, which no "
@@ -592,7 +570,7 @@ class DescriptionWriter {
 
   void writeAssignments() {
     const std::uint8_t initial = header_.initialFont;
-    if (initial == NO_INITIAL_FONT) refuse("it names no initial font, and every description does");
+    if (initial == kNoInitialFont) refuse("it names no initial font, and every description does");
     fontNumbered(initial, "its initial font");
     for (std::size_t i = 0; i < image_.assignmentCount(); ++i) checkAssignment(i);
     const int unnamed = lineEndFont();
@@ -606,7 +584,7 @@ class DescriptionWriter {
       startSection();
       appendNameLine(out_, "ASSIGNMENT", image_.assignmentNames[i]);
       const AssignmentRecord& record = image_.assignmentTable[i];
-      for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+      for (std::size_t slot = 0; slot < kAssignmentSlots; ++slot) {
         if (record.fonts[slot] == unnamed) continue;
         out_ += kIndent;
         out_ += 'F';
@@ -628,136 +606,11 @@ class DescriptionWriter {
   std::string out_;
 };
 
-// --- the written form of the file
-
-struct FileElement {
-  std::size_t offset = 0, size = 0;
-  std::string what;
-  bool string = false;  // a counted string: its count comes first
-};
-
-struct SlotMark {
-  std::size_t offset = 0;
-  std::string what;
-};
-
-// The slots of the header and of a font record, by offset; the others always hold zero.
-constexpr std::pair<std::size_t, const char*> kHeaderSlots[] = {
-    {10, "PRINT ON"},           {14, "PRINT OFF"},           {18, "GRAPHICS ON"},
-    {22, "GRAPHICS OFF"},       {30, "HORIZONTAL MOVEMENT"}, {38, "VERTICAL MOVEMENT"},
-    {42, "VERTICAL STARTPAGE"}, {46, "VERTICAL ENDPAGE"},    {54, "UNDERLINE ON"},
-    {58, "UNDERLINE OFF"}};
-constexpr std::pair<std::size_t, const char*> kFontSlots[] = {{0, "name"},
-                                                              {4, "file name"},
-                                                              {12, "ON sequence"},
-                                                              {16, "OFF sequence"},
-                                                              {20, "LOAD name"},
-                                                              {24, "PROPORTIONAL table"},
-                                                              {28, "RECODE font table"},
-                                                              {32, "RECODE code table"},
-                                                              {36, "TRANSLATION table"}};
-
-std::size_t fontRecordsAt(const DriverImage& image) {
-  return HEADER_SIZE + SCAN_RECORD_SIZE * image.scanTable.size() +
-         PASS_RECORD_SIZE * image.passTable.size();
-}
-
-std::vector<std::size_t> slotOffsets(const DriverImage& image) {
-  std::vector<std::size_t> offsets;
-  for (const auto& slot : kHeaderSlots) offsets.push_back(slot.first);
-  for (std::size_t i = 0; i < image.fontCount(); ++i)
-    for (const auto& slot : kFontSlots)
-      offsets.push_back(fontRecordsAt(image) + FONT_RECORD_SIZE * i + slot.first);
-  return offsets;
-}
-
-// The elements of the driver file a translation writes for `image`, in file order, and the
-// slots among them, named for messages.
-class WrittenLayout {
- public:
-  explicit WrittenLayout(const DriverImage& image) {
-    add(HEADER_SIZE, "the header");
-    for (const auto& [offset, name] : kHeaderSlots)
-      slots.push_back({offset, std::string("the mark of the ") + name + " sequence in the header"});
-    for (std::size_t i = 0; i < image.scanTable.size(); ++i)
-      add(SCAN_RECORD_SIZE, formatMessage("scan record %d", {static_cast<int>(i + 1)}));
-    for (std::size_t i = 0; i < image.passTable.size(); ++i)
-      add(PASS_RECORD_SIZE, formatMessage("pass record %d", {static_cast<int>(i + 1)}));
-    for (const FontRecord& font : image.fontTable) {
-      for (const auto& [offset, name] : kFontSlots)
-        slots.push_back({end_ + offset, std::string("the mark of the ") + name +
-                                            " in the record of " + fontLabel(font)});
-      add(FONT_RECORD_SIZE, "the record of " + fontLabel(font));
-    }
-    for (std::size_t i = 0; i < image.initCount(); ++i)
-      addSequence(image.initTable[i], formatMessage("INIT sequence %d", {static_cast<int>(i + 1)}));
-    for (std::size_t i = 0; i < image.loadCount(); ++i)
-      addString(image.loadTable[i], formatMessage("LOAD name %d", {static_cast<int>(i + 1)}));
-    for (const FontRecord& font : image.fontTable) addFontBody(font);
-    const DriverHeader& h = image.header;
-    addSequence(h.printOn, "the PRINT ON sequence");
-    addSequence(h.printOff, "the PRINT OFF sequence");
-    addSequence(h.graphicsOn, "the GRAPHICS ON sequence");
-    addSequence(h.graphicsOff, "the GRAPHICS OFF sequence");
-    addSequence(h.horizontalMovement, "the HORIZONTAL MOVEMENT sequence");
-    addSequence(h.verticalMovement, "the VERTICAL MOVEMENT sequence");
-    addSequence(h.startPage, "the VERTICAL STARTPAGE sequence");
-    addSequence(h.endPage, "the VERTICAL ENDPAGE sequence");
-    addSequence(h.underlineOn, "the UNDERLINE ON sequence");
-    addSequence(h.underlineOff, "the UNDERLINE OFF sequence");
-    for (std::size_t i = 0; i < image.assignmentCount(); ++i) {
-      const std::string name = "assignment " + quoted(image.assignmentNames[i]);
-      add(ASSIGNMENT_RECORD_SIZE, "the record of " + name);
-      addString(image.assignmentNames[i], "the name of " + name);
-    }
-    add(2, "the trailer");
-  }
-
-  const FileElement* elementAt(std::size_t offset) const {
-    for (const FileElement& element : elements)
-      if (offset >= element.offset && offset < element.offset + element.size) return &element;
-    return nullptr;
-  }
-
-  std::vector<FileElement> elements;
-  std::vector<SlotMark> slots;
-
- private:
-  void add(std::size_t size, std::string what, bool string = false) {
-    elements.push_back({end_, size, std::move(what), string});
-    end_ += size;
-  }
-  void addSequence(const SequenceSlot& sequence, std::string what) {
-    add(2 + (sequence ? sequence->size() : 0), std::move(what));
-  }
-  void addString(const std::string& text, std::string what) {
-    add(2 + text.size() + 1, std::move(what), true);
-  }
-  void addOptionalString(const std::optional<std::string>& text, std::string what) {
-    if (text)
-      addString(*text, std::move(what));
-    else
-      add(2, std::move(what));
-  }
-  void addFontBody(const FontRecord& font) {
-    const std::string of = " of " + fontLabel(font);
-    addString(font.name, "the name" + of);
-    addOptionalString(font.fileName, "the file name" + of);
-    addSequence(font.onSequence, "the ON sequence" + of);
-    addSequence(font.offSequence, "the OFF sequence" + of);
-    addOptionalString(font.loadName, "the LOAD name" + of);
-    if (font.widths) add(font.widths->size(), "the PROPORTIONAL widths" + of);
-    add(2 + (font.recode ? 2 * font.recode->font.size() : 0), "the RECODE tables" + of);
-    add(2, "the TRANSLATION count" + of);
-  }
-
-  std::size_t end_ = 0;
-};
-
 // Slot marks count only as zero or non-zero.
-std::string withPlainMarks(std::string_view bytes, const std::vector<std::size_t>& slots) {
+std::string withPlainMarks(std::string_view bytes, const std::vector<SlotMark>& slots) {
   std::string out(bytes);
-  for (std::size_t offset : slots) {
+  for (const SlotMark& slot : slots) {
+    const std::size_t offset = slot.offset;
     if (offset + 4 > out.size()) continue;
     const bool set = out[offset] || out[offset + 1] || out[offset + 2] || out[offset + 3];
     out[offset] = set ? '\x01' : '\0';
@@ -777,12 +630,11 @@ std::string decompileDriver(const DriverImage& image, std::string_view fileLabel
 }
 
 void checkWrittenForm(const DriverImage& image, std::string_view file, std::string_view fileLabel) {
-  const std::string written = writeDriver(image, "");
-  const std::vector<std::size_t> slots = slotOffsets(image);
-  const std::string plainFile = withPlainMarks(file, slots);
-  const std::string plainWritten = withPlainMarks(written, slots);
+  const DriverLayout layout = layoutDriver(image);
+  const std::string& written = layout.bytes;
+  const std::string plainFile = withPlainMarks(file, layout.slots);
+  const std::string plainWritten = withPlainMarks(written, layout.slots);
   if (plainFile == plainWritten) return;
-  const WrittenLayout layout(image);
   const std::size_t at = static_cast<std::size_t>(
       std::mismatch(plainFile.begin(), plainFile.end(), plainWritten.begin(), plainWritten.end())
           .first -

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/text_input.h"
 
@@ -22,10 +21,5 @@ bool checkDescription(const std::string& name, const SourceOpener& open, std::st
 
 // The same over description bytes held in memory.
 bool checkBytes(const std::string& name, std::string_view description, std::string& out);
-
-// The prncheck program: `args` are the arguments after the program name; reports go to `out`,
-// complaints about the command line to `err`. Returns the exit status: 0 when no file holds
-// an error, 1 when one does, 2 for a wrong command line.
-int runPrncheck(const std::vector<std::string>& args, std::string& out, std::string& err);
 
 }  // namespace prn

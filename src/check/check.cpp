@@ -1,23 +1,19 @@
-#include "front/check.h"
+#include "check/check.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
 
-#include "device/blocks.h"
+#include "base/diagnostic.h"
+#include "base/limits.h"
+#include "base/mnemonics.h"
+#include "check/source_places.h"
 #include "device/completeness.h"
 #include "fonts/assignment.h"
 #include "fonts/font.h"
-#include "front/global_commands.h"
 #include "front/observer.h"
 #include "front/run.h"
-#include "front/sequences.h"
-#include "front/source_places.h"
-#include "image/driver_writer.h"
-
-#ifndef PRN_VERSION
-#error "PRN_VERSION must be defined by the build"
-#endif
+#include "image/driver_format.h"
 
 namespace prn {
 namespace {
@@ -81,12 +77,6 @@ WrittenNumber readWrittenNumber(std::string_view token) {
   return number;
 }
 
-std::string decimalText(std::uint64_t value) {
-  std::string text = value == 0 ? "0" : "";
-  for (; value != 0; value /= 10) text.insert(text.begin(), static_cast<char>('0' + value % 10));
-  return text;
-}
-
 struct CommandSeen {
   std::string word;
   std::uint64_t offset;
@@ -110,8 +100,8 @@ class Watcher final : public TranslationObserver {
   }
 
   void onWordCut(const Reader& reader, std::uint64_t length) override {
-    warn(reader,
-         formatMessage(kWordCut, {decimalText(length), static_cast<int>(Reader::kMaxToken)}));
+    warn(reader, formatMessage(kWordCut, {decimalText(static_cast<long long>(length)),
+                                          static_cast<int>(kMaxWord)}));
   }
 
   void onLoadWithoutName(const Reader& reader) override {
@@ -132,18 +122,17 @@ struct BlockOwner {
   bool (*owns)(std::string_view word);
 };
 
-// The block commands whose keywords live with their handlers; GRAPHICS to UNDERLINE share one.
-constexpr BlockOwner blockOwners[] = {
-    {"PRINT", isPrintKeyword},
+// The block commands whose keywords live with their handlers; the others' are the header's.
+constexpr BlockOwner kBlockOwners[] = {
     {"FONT", isFontKeyword},
     {"ASSIGNMENT", isSlotKeyword},
 };
 
 // Whether `word` begins a line of the block that `command` opens.
 bool ownsKeyword(std::string_view command, std::string_view word) {
-  for (const BlockOwner& owner : blockOwners)
+  for (const BlockOwner& owner : kBlockOwners)
     if (owner.command == command) return owner.owns(word);
-  return isBlockKeyword(command, word);
+  return findHeaderField(command, word) != nullptr;
 }
 
 std::string upperCase(std::string_view word) {
@@ -153,23 +142,22 @@ std::string upperCase(std::string_view word) {
   return upper;
 }
 
-// The translator's message without its ": " and without the diagnostic's prefix.
-std::string messageOf(const Diagnostic& diagnostic, std::string_view commandName) {
-  std::string prefix = formatMessage("BAD DRIVER in %s command: ", {commandName});
-  const std::string& text = diagnostic.text();
-  return text.starts_with(prefix) ? text.substr(prefix.size()) : text;
+// The translator's message without the ": " that joins it to the diagnostic's prefix.
+std::string messageOf(const Diagnostic& diagnostic) {
+  std::string_view message = diagnostic.message();
+  if (message.starts_with(": ")) message.remove_prefix(2);
+  return std::string(message);
 }
 
 // The notes that explain an error the dispatcher met at a command line.
 class NoteFinder {
  public:
-  NoteFinder(const Reader& reader, const Watcher& watcher, std::string_view message,
-             std::uint64_t errorOffset)
+  NoteFinder(const Reader& reader, const Watcher& watcher, Fault fault, std::uint64_t errorOffset)
       : reader_(reader),
         watcher_(watcher),
-        message_(message),
+        fault_(fault),
         errorOffset_(errorOffset),
-        unknown_(message == "Unknown command") {}
+        unknown_(fault == Fault::UnknownCommand) {}
 
   std::vector<Finding> find() {
     noteBlockEnded();
@@ -201,7 +189,7 @@ class NoteFinder {
     std::string_view word = reader_.token();
     std::string upper = upperCase(word);
     if (upper == word) return;
-    if (message_.starts_with("Bad ASCII code mnemonics")) {
+    if (fault_ == Fault::BadMnemonic) {
       if (lookUpMnemonic(upper) >= 0)
         add(errorOffset_, formatMessage(kMnemonicCase, {trimPadding(word), trimPadding(upper)}));
       return;
@@ -229,7 +217,7 @@ class NoteFinder {
 
   const Reader& reader_;
   const Watcher& watcher_;
-  std::string_view message_;
+  Fault fault_;
   std::uint64_t errorOffset_;
   bool unknown_;
   std::vector<Finding> notes_;
@@ -322,16 +310,15 @@ CheckRun translateWatched(const std::string& name, RawInput& input) {
     readCommands(t);
     commandsRead = true;
     checkCompleteness(t);
-    writeDriver(t.image, t.reader.commandName);
+    writeTranslatedDriver(t);
   } catch (const Diagnostic& diagnostic) {
-    std::string message = messageOf(diagnostic, t.reader.commandName);
     // The checks of the whole description find what is missing at its end.
     std::uint64_t offset = commandsRead ? kTextEnd : t.reader.tokenOffset();
-    if (!commandsRead) notes = NoteFinder(t.reader, watcher, message, offset).find();
-    std::string context = t.reader.commandName.empty()
-                              ? std::string(" (before any command)")
-                              : formatMessage(" (in %s command)", {t.reader.commandName});
-    error = Finding{Severity::Error, offset, message + context};
+    if (!commandsRead) notes = NoteFinder(t.reader, watcher, diagnostic.fault(), offset).find();
+    const std::string command = diagnostic.command().value_or("");
+    std::string context = command.empty() ? std::string(" (before any command)")
+                                          : formatMessage(" (in %s command)", {command});
+    error = Finding{Severity::Error, offset, messageOf(diagnostic) + context};
   }
   CheckRun run;
   run.findings = std::move(watcher.warnings);
@@ -380,65 +367,6 @@ bool checkDescription(const std::string& name, const SourceOpener& open, std::st
 bool checkBytes(const std::string& name, std::string_view description, std::string& out) {
   return checkDescription(
       name, [&] { return std::make_unique<MemoryInput>(description); }, out);
-}
-
-namespace {
-
-constexpr std::string_view kHelp =
-    "Usage: prncheck FILE...\n"
-    "Check printer driver descriptions for the QUORVEN text processor as prncomp translates\n"
-    "them, without writing a driver file, and report the first error of each FILE with its\n"
-    "line and column.\n"
-    "\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
-    "\n"
-    "Each report is a line FILE:LINE:COLUMN: error: MESSAGE (in COMMAND command), then the\n"
-    "source line and a caret under the place; notes explain the error, and warnings name\n"
-    "what the translator accepts silently although it is almost always a slip.\n"
-    "\n"
-    "Exit status: 0 when no FILE holds an error (warnings alone do not count), 1 when one\n"
-    "does or cannot be read, 2 when the command line is wrong.\n";
-
-constexpr std::string_view kVersion = "prncheck (prncomp) " PRN_VERSION "\n";
-
-void complain(std::string& err, std::string_view problem, std::initializer_list<FormatArg> args) {
-  err += "prncheck: ";
-  appendFormatted(err, problem, args);
-  err += "\nTry 'prncheck --help' for more information.\n";
-}
-
-}  // namespace
-
-int runPrncheck(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  std::vector<std::string> files;
-  bool options = true;
-  for (const std::string& arg : args) {
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg == "--help") {
-      out += kHelp;
-      return 0;
-    } else if (options && arg == "--version") {
-      out += kVersion;
-      return 0;
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      complain(err, "unrecognized option '%s'", {arg});
-      return 2;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.empty()) {
-    complain(err, "missing file operand", {});
-    return 2;
-  }
-  bool clean = true;
-  for (const std::string& file : files)
-    if (!checkDescription(
-            file, [&] { return openInputFile(file); }, out))
-      clean = false;
-  return clean ? 0 : 1;
 }
 
 }  // namespace prn

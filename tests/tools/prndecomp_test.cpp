@@ -1,4 +1,4 @@
-#include "front/decompile_run.h"
+#include "tools/prndecomp.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -88,13 +88,14 @@ TEST_F(Prndecomp, HelpAndVersion) {
   EXPECT_EQ(out_, "prndecomp 9.8.7\n");
 }
 
+// A wrong command line ends with the status 2, as prncheck's does.
 TEST_F(Prndecomp, WrongArgumentsGiveTheShortUsageOnStandardError) {
   const std::string tryHelp = "Try 'prndecomp --help' for more information.\n";
-  EXPECT_EQ(run({}), 1);
+  EXPECT_EQ(run({}), 2);
   EXPECT_EQ(err_, "prndecomp: missing driver file\nUsage: prndecomp DRIVER\n" + tryHelp);
-  EXPECT_EQ(run({"a", "b"}), 1);
+  EXPECT_EQ(run({"a", "b"}), 2);
   EXPECT_EQ(err_, "prndecomp: too many operands\nUsage: prndecomp DRIVER\n" + tryHelp);
-  EXPECT_EQ(run({"--frobnicate"}), 1);
+  EXPECT_EQ(run({"--frobnicate"}), 2);
   EXPECT_EQ(err_, "prndecomp: unrecognized option '--frobnicate'\n" + tryHelp);
   EXPECT_EQ(out_, "");
 }

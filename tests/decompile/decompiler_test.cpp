@@ -1,4 +1,4 @@
-#include "image/decompiler.h"
+#include "decompile/decompiler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "front/message.h"
+#include "base/format.h"
 #include "front/run.h"
 #include "image/driver_loader.h"
 #include "image/driver_writer.h"
@@ -43,7 +43,7 @@ std::string decompiled(const DriverImage& image) {
     ADD_FAILURE() << "does not translate: " << diagnostic.text() << "\n" << text;
     return text;
   }
-  EXPECT_EQ(again, writeDriver(image, "")) << "translates into another driver:\n" << text;
+  EXPECT_EQ(again, writeDriver(image)) << "translates into another driver:\n" << text;
   return text;
 }
 
@@ -762,19 +762,20 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Device, DecompilerRefusals,
     testing::Values(
-        RefusalCase{"ScanParameter", [](DriverImage& d) { d.header.scanParams[HEIGHT] = 255; },
-                    kOther,
+        RefusalCase{"ScanParameter",
+                    [](DriverImage& d) { d.header.scanParam(ScanParam::Height) = 255; }, kOther,
                     "the SCAN parameter HEIGHT is 255, above the largest parameter value 254"},
         RefusalCase{"ScanRecord",
                     [](DriverImage& d) {
-                      d.header.scanParams[SCAN_COUNT] = 1;
+                      d.header.scanParam(ScanParam::Count) = 1;
                       d.scanTable = {ScanRecord{255, 0, 0, 0}};
                       d.header.graphicsOn = "x";
                       d.header.graphicsMax = 1;
                     },
                     kOther, "scan 1's ROW is 255, above the largest parameter value 254"},
-        RefusalCase{"ScanRecordsApart", [](DriverImage& d) { d.header.scanParams[SCAN_COUNT] = 1; },
-                    kOther, "its scan records do not match its SCAN count"},
+        RefusalCase{"ScanRecordsApart",
+                    [](DriverImage& d) { d.header.scanParam(ScanParam::Count) = 1; }, kOther,
+                    "its scan records do not match its SCAN count"},
         RefusalCase{"NoPasses",
                     [](DriverImage& d) {
                       d.header.passCount = 0;
@@ -808,13 +809,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "its GRAPHICS DENSITY is 0, and every description needs one other than 0"},
         RefusalCase{"ScansWithoutGraphicsOn",
                     [](DriverImage& d) {
-                      d.header.scanParams[SCAN_COUNT] = 1;
+                      d.header.scanParam(ScanParam::Count) = 1;
                       d.scanTable.resize(1);
                     },
                     kOther, "it declares scans but has no GRAPHICS ON sequence, which scans need"},
         RefusalCase{"ScansWithoutGraphicsMax",
                     [](DriverImage& d) {
-                      d.header.scanParams[SCAN_COUNT] = 1;
+                      d.header.scanParam(ScanParam::Count) = 1;
                       d.scanTable.resize(1);
                       d.header.graphicsOn = "x";
                     },
@@ -849,7 +850,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Assignments, DecompilerRefusals,
     testing::Values(
-        RefusalCase{"NoInitialFont", [](DriverImage& d) { d.header.initialFont = NO_INITIAL_FONT; },
+        RefusalCase{"NoInitialFont", [](DriverImage& d) { d.header.initialFont = kNoInitialFont; },
                     kOther, "it names no initial font, and every description does"},
         RefusalCase{"InitialFontNotInTheDriver", [](DriverImage& d) { d.header.initialFont = 5; },
                     kOther, "its initial font names font number 5, which the driver does not hold"},

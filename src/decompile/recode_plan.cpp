@@ -1,23 +1,20 @@
-#include "image/recode_plan.h"
+#include "decompile/recode_plan.h"
 
 #include <algorithm>
 #include <functional>
 #include <queue>
 #include <stdexcept>
 
-#include "front/decimal.h"
-#include "front/message.h"
-#include "image/description_words.h"
+#include "base/decimal.h"
+#include "base/format.h"
+#include "decompile/description_words.h"
+#include "image/driver_format.h"
 
 namespace prn {
 namespace {
 
 [[noreturn]] void refuse(UnwritableKind kind, std::string reason) {
   throw UnwritableTables{kind, std::move(reason)};
-}
-
-std::string fontLabel(const FontRecord& font) {
-  return "font '" + font.name + "'";
 }
 
 // Why a finished font refuses `code` as a new code (acceptsNewCode is false).

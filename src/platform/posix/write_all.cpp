@@ -1,0 +1,24 @@
+#include "platform/posix/write_all.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace prn::posix {
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t chunk = bytes.size() > SSIZE_MAX ? SSIZE_MAX : bytes.size();
+    const ssize_t written = ::write(fd, bytes.data(), chunk);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace prn::posix

@@ -35,9 +35,10 @@ class OutputFile {
   // extended attributes and hard links: it is replaced by a file made beside it, unnamed
   // until it is complete, and renamed over it; where that file could not be given all of
   // them (or the directory takes no new file), the bytes are written into the existing file,
-  // with its space reserved first and the catchable signals held off meanwhile. No signal
-  // leaves a temporary file behind. Anything else (a character device, a FIFO) is written
-  // directly.
+  // with its space reserved first and the catchable signals held off meanwhile. An unnamed
+  // file vanishes with the process however it ends; where the file system has none, the
+  // named one is removed by SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE before they end the
+  // process. Anything else (a character device, a FIFO) is written directly.
   Outcome commit(std::string_view bytes) const;
 
   const std::string& path() const { return path_; }

@@ -3,13 +3,17 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/system_error.h"
 #include "tools/prncheck.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out, err;
   int status = prn::runPrncheck(args, out, err);
-  if (!prn::writeStandardOutput(out) && status == 0) status = 1;
+  if (!prn::writeStandardOutput(out)) {
+    err += prn::writeErrorLine("prncheck");
+    if (status == 0) status = 1;
+  }
   prn::writeStandardError(err);
   return status;
 }

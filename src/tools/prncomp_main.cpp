@@ -3,12 +3,17 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/system_error.h"
 #include "tools/prncomp.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out;
   int status = prn::runPrncomp(args, out);
-  if (!prn::writeStandardOutput(out) && status == 0) status = 1;
+  // The driver file is as the run left it; only the words about it are lost.
+  if (!prn::writeStandardOutput(out)) {
+    prn::writeStandardError(prn::writeErrorLine("prncomp"));
+    status = 1;
+  }
   return status;
 }

@@ -3,15 +3,16 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/system_error.h"
 #include "tools/prndecomp.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out, err;
   int status = prn::runPrndecomp(args, PRN_VERSION, out, err);
-  if (!prn::writeStandardOutput(out) && status == 0) {
-    err += "prndecomp: cannot write standard output\n";
-    status = 1;
+  if (!prn::writeStandardOutput(out)) {
+    err += prn::writeErrorLine("prndecomp");
+    if (status == 0) status = 1;
   }
   prn::writeStandardError(err);
   return status;

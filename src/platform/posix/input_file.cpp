@@ -37,6 +37,13 @@ class PosixInputFile final : public RawInput {
   std::optional<FileIdentity> identity_;
 };
 
+// Only a regular file can be the same file as the output.
+std::optional<FileIdentity> identityOf(const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
 }  // namespace
 
 std::unique_ptr<RawInput> openInputFile(const std::string& path) {
@@ -51,19 +58,16 @@ std::unique_ptr<RawInput> openInputFile(const std::string& path) {
     ::close(fd);
     return nullptr;
   }
-  std::optional<FileIdentity> identity;
-  if (S_ISREG(status.st_mode)) {
-    identity = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                            static_cast<std::uint64_t>(status.st_ino)};
-  }
-  return std::make_unique<PosixInputFile>(fd, identity);
+  return std::make_unique<PosixInputFile>(fd, identityOf(status));
 }
 
 std::unique_ptr<RawInput> openStandardInput() {
   // A copy of the descriptor, so that the source may close its own.
   const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return nullptr;
-  return std::make_unique<PosixInputFile>(fd);
+  struct stat status;
+  const bool known = ::fstat(fd, &status) == 0;
+  return std::make_unique<PosixInputFile>(fd, known ? identityOf(status) : std::nullopt);
 }
 
 }  // namespace prn

@@ -19,7 +19,7 @@ function(prn_install_man_page page)
   endif()
 endfunction()
 
-foreach(program prncomp prncheck prndecomp)
+foreach(program prncomp prncheck prndecomp prnls)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     prn_install_man_page(${program})

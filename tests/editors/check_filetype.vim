@@ -1,0 +1,15 @@
+" Writes to g:actual, for each file of g:files, the file type it gets, and for the
+" descriptions its file encoding, whether it reads as changed, its indentation and its first line; the
+" descriptions are then written to out-NAME.
+let s:out = []
+for s:name in g:files
+  execute 'edit' fnameescape(s:name)
+  let s:line = s:name . ': ' . &filetype
+  if &filetype ==# 'prndesc'
+    let s:line .= printf(' %s modified=%d expandtab=%d shiftwidth=%d softtabstop=%d "%s"',
+          \ &fileencoding, &modified, &expandtab, &shiftwidth, &softtabstop, getline(1))
+    execute 'write' fnameescape('out-' . s:name)
+  endif
+  call add(s:out, s:line)
+endfor
+call writefile(s:out, g:actual)

@@ -30,7 +30,7 @@ endforeach()
 # Vim's syntax, file type and compiler files go where every Vim looks (Debian's runtime path
 # holds share/vim/vimfiles); the TextMate grammar is for the editors that read one.
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles FILES_MATCHING PATTERN "*.vim")
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/editors/textmate/prndesc.tmLanguage.json
   DESTINATION ${CMAKE_INSTALL_DATADIR}/prncomp)
 

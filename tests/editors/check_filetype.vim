@@ -1,6 +1,7 @@
 " Writes to g:actual, for each file of g:files, the file type it gets, and for the
-" descriptions its file encoding, whether it reads as changed, its indentation and its first line; the
-" descriptions are then written to out-NAME.
+" descriptions their file encoding, whether they read as changed, their indentation and
+" their first line (they are then written to out-NAME); last, 'fileencodings', which
+" reading a description must leave as it found it.
 let s:out = []
 for s:name in g:files
   execute 'edit' fnameescape(s:name)
@@ -12,4 +13,5 @@ for s:name in g:files
   endif
   call add(s:out, s:line)
 endfor
+call add(s:out, 'fileencodings: ' . &fileencodings)
 call writefile(s:out, g:actual)

@@ -52,7 +52,8 @@ filetype)
   printf 'init ESC @\n' >lower.txt
   printf '\tINIT ESC @\n' >tabbed.txt
   printf '; printer\n; vim: set ft=prndesc :\n' >tagged.cfg
-  run_vim new.prd -c 'let g:files = ["new.prd", "cyrillic.prd", "cyrillic.txt", "notes.txt", "lower.txt", "tabbed.txt", "tagged.cfg"]'
+  printf 'INIT=yes\n' >settings.sh
+  run_vim new.prd -c 'let g:files = ["new.prd", "cyrillic.prd", "cyrillic.txt", "notes.txt", "lower.txt", "tabbed.txt", "tagged.cfg", "settings.sh"]'
   cat >wanted <<'END'
 new.prd: prndesc cp866 modified=0 expandtab=1 shiftwidth=3 softtabstop=3 ""
 cyrillic.prd: prndesc cp866 modified=0 expandtab=1 shiftwidth=3 softtabstop=3 "FONT шрифт"
@@ -61,6 +62,8 @@ notes.txt: text
 lower.txt: text
 tabbed.txt: text
 tagged.cfg: prndesc cp866 modified=0 expandtab=1 shiftwidth=3 softtabstop=3 "; printer"
+settings.sh: sh
+fileencodings: ucs-bom,utf-8,default,latin1
 END
   diff -u wanted actual
   # Written back, a description keeps its bytes.

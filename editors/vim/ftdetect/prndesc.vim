@@ -4,11 +4,20 @@
 " "; vim: ft=prndesc" among their first or last five lines, also where modelines are off.
 
 " Descriptions are bytes of code page 866: read a .prd file as that, whatever
-" 'fileencodings' would guess.
+" 'fileencodings' would guess, and give the option back once it is read (or, should the
+" read fail, when the next buffer is entered).
 autocmd BufReadPre *.prd let s:fileencodings = &fileencodings | set fileencodings=cp866
-autocmd BufReadPost *.prd if exists('s:fileencodings') | let &fileencodings = s:fileencodings | unlet s:fileencodings | endif
+autocmd BufReadPost *.prd call s:RestoreEncodings()
+autocmd BufEnter * call s:RestoreEncodings()
 autocmd BufNewFile,BufRead *.prd setfiletype prndesc
 autocmd BufRead * call s:DetectByContent()
+
+function! s:RestoreEncodings() abort
+  if exists('s:fileencodings')
+    let &fileencodings = s:fileencodings
+    unlet s:fileencodings
+  endif
+endfunction
 
 let s:commands = ['INIT', 'LOAD', 'PRINT', 'FONT', 'INITIAL', 'SCAN', 'PASS', 'GRAPHICS',
       \ 'HORIZONTAL', 'VERTICAL', 'UNDERLINE', 'ASSIGNMENT']

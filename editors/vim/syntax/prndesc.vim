@@ -28,8 +28,9 @@ let s:mn3 = '\%(NUL\|SOH\|STX\|ETX\|EOT\|ENQ\|ACK\|BEL\|DLE\|DC[1-4]\|NAK\|SYN\|
 let s:mn2 = '\%(BS\|HT\|LF\|VT\|FF\|CR\|SO\|SI\|EM\|FS\|GS\|RS\|US\|SP\)' . s:we
 " A code where a table wants one: a name, a decimal number or a single character.
 let s:code = '\%(' . s:mn3 . '\|' . s:mn2 . '\|\d[^ =]*\|[^ =]' . s:we . '\|=\)'
-" The first word that is no code ends a table.
-let s:noncode = '\%(' . s:code . '\)\@![^ ]'
+" The first word that is no code ends a table: one of two characters or more that begins
+" with no digit and is no name.
+let s:noncode = '\%([^ =0-9][^ =]\)\@=\%(' . s:mn3 . '\|' . s:mn2 . '\)\@!'
 let s:propentry = s:kb . s:code . ' *= *[^ =]*'
 let s:recodeentry = s:kb . s:code . ' *= *\%(\%(\d\)\@![^ =]\+ \+\)\=\%(\d[^ =]*\)\='
 
@@ -102,7 +103,7 @@ for [s:line, s:letters] in [['SCAN ', 'SHWVRCMPNB'], ['S\d[^ =]* ', 'RCSE'], ['P
   call s:Match('prndescParameter', '\%(^ *' . s:line . '.*\)\@<=' . s:kb . '[' . s:letters . '][^ =]*\ze *=', 'contained')
 endfor
 syn match prndescEquals /=/ contained
-call s:Match('prndescParamValue', '\%(= *\)\@<=[-+]\=\d[^ =]*', 'contained contains=prndescTab')
+call s:Match('prndescParamValue', '\%(= *\)\@40<=[-+]\=\d[^ =]*', 'contained contains=prndescTab')
 
 " Commands: the three one-line ones, and the first words of the blocks.
 call s:Match('prndescCommand', '^ *\zsINIT' . s:we, 'nextgroup=prndescSequence')
@@ -149,21 +150,26 @@ call s:Match('prndescRefused', s:kb . '\%(ON\|OFF\|LOAD\)' . s:we, 'contained ne
 
 " PROPORTIONAL code=width and RECODE code=newcode or code=font newcode: entries over any
 " number of lines, blank lines included, up to the first word that is no code. A ";"
-" alone is the code 59 there, not a comment.
+" alone is the code 59 there, not a comment. The end, found once past the entries, holds
+" (keepend): looking for it again after every entry makes long tables slow.
 execute 'syn region prndescProportional matchgroup=prndescKeyword start=/' . s:kb . 'PROPORTIONAL' . s:we . '/'
       \ 'skip=/' . s:propentry . '/ end=/^\ze *' . s:noncode . '\|\ze \+' . s:noncode . '/'
-      \ 'contained contains=prndescBadEntry,prndescPropEntry,prndescTab'
+      \ 'keepend contained contains=prndescBadEntry,prndescPropEntry,prndescTab'
 execute 'syn region prndescRecode matchgroup=prndescKeyword start=/' . s:kb . 'RECODE' . s:we . '/'
       \ 'skip=/' . s:recodeentry . '/ end=/^\ze *' . s:noncode . '\|\ze \+' . s:noncode . '/'
-      \ 'contained contains=prndescBadEntry,prndescRecodeEntry,prndescTab'
+      \ 'keepend contained contains=prndescBadEntry,prndescRecodeEntry,prndescTab'
 call s:Match('prndescBadEntry', '[^ ]\+', 'contained contains=prndescTab')
-call s:Match('prndescPropEntry', s:propentry, 'contained contains=@prndescCode,prndescEquals,prndescBadWidth,prndescWidth')
-call s:Match('prndescRecodeEntry', s:recodeentry,
-      \ 'contained contains=@prndescCode,prndescEquals,prndescRecodeTarget,prndescNewCode')
-call s:Match('prndescBadWidth', '\%(= *\)\@<=[^ =]\+', 'contained contains=prndescTab')
-call s:Match('prndescWidth', '\%(= *\)\@<=[-+]\=\d[^ =]*', 'contained contains=prndescTab')
-call s:Match('prndescRecodeTarget', '\%(= *\)\@<=\%(\d\)\@![^ =]\+', 'contained contains=prndescTab')
-call s:Match('prndescNewCode', '\%(= *\%([^ =0-9][^ =]* \+\)\=\)\@<=\d[^ =]*', 'contained contains=prndescTab')
+call s:Match('prndescPropEntry', s:kb . s:code . ' *=', 'contained contains=@prndescCode,prndescEquals'
+      \ . ' nextgroup=prndescWidthGap,prndescBadWidth,prndescWidth')
+syn match prndescWidthGap / \+/ contained nextgroup=prndescBadWidth,prndescWidth
+call s:Match('prndescBadWidth', '[^ =]\+', 'contained contains=prndescTab')
+call s:Match('prndescWidth', '[-+]\=\d[^ =]*', 'contained contains=prndescTab')
+call s:Match('prndescRecodeEntry', s:kb . s:code . ' *=', 'contained contains=@prndescCode,prndescEquals'
+      \ . ' nextgroup=prndescNewCodeGap,prndescRecodeTarget,prndescNewCode')
+syn match prndescNewCodeGap / \+/ contained nextgroup=prndescRecodeTarget,prndescNewCode
+call s:Match('prndescRecodeTarget', '\%(\d\)\@![^ =]\+\ze \+\d', 'contained contains=prndescTab nextgroup=prndescTargetGap')
+syn match prndescTargetGap / \+/ contained nextgroup=prndescNewCode
+call s:Match('prndescNewCode', '\d[^ =]*', 'contained contains=prndescTab')
 
 hi def link prndescComment      Comment
 hi def link prndescTodo         Todo

@@ -16,6 +16,8 @@ set cpo&vim
 syn case match
 " Where a block or a table ends decides what every later line means.
 syn sync fromstart
+" Of two items that match at the same place Vim takes the one defined last, so each
+" catch-all for a slip comes before the items it stands behind.
 
 " Where a word begins and ends: blanks, the "=" word and the ends of the line.
 let s:wb = '\%(^\|[ =]\)\@1<='

@@ -5,8 +5,9 @@
 
 " Descriptions are bytes of code page 866: read a .prd file as that, whatever
 " 'fileencodings' would guess, and give the option back once it is read (or, should the
-" read fail, when the next buffer is entered).
-autocmd BufReadPre *.prd let s:fileencodings = &fileencodings | set fileencodings=cp866
+" read fail, when the next buffer is entered). A Vim that holds its text in an 8-bit
+" encoding keeps the bytes as they are.
+autocmd BufReadPre *.prd if &encoding =~? '^utf' | let s:fileencodings = &fileencodings | set fileencodings=cp866 | endif
 autocmd BufReadPost *.prd call s:RestoreEncodings()
 autocmd BufEnter * call s:RestoreEncodings()
 autocmd BufNewFile,BufRead *.prd setfiletype prndesc

@@ -19,13 +19,18 @@ let b:undo_ftplugin = 'setlocal expandtab< shiftwidth< softtabstop< autoindent< 
 if !exists('*s:UseCodePage866')
   " A description is bytes of code page 866. One read with another encoding (a .txt file
   " that came in as Latin-1, say) gets its own bytes back, read as code page 866; one that
-  " was asked for with ++enc keeps it.
+  " was asked for with ++enc keeps it, and so does any in a Vim that holds its text in an
+  " 8-bit encoding, which could not show the letters anyway.
   function! s:UseCodePage866() abort
-    if &l:fileencoding ==# 'cp866' || !&modifiable || v:cmdarg =~# '++enc'
+    if &l:fileencoding ==# 'cp866' || &encoding !~? '^utf' || !&modifiable || v:cmdarg =~# '++enc'
       return
     endif
     let from = &l:fileencoding ==# '' ? &encoding : &l:fileencoding
-    if !&modified && search('[^\x01-\x7f]', 'nw') > 0
+    if search('[^\x01-\x7f]', 'nw') > 0
+      " Letters beyond ASCII that were typed in the other encoding stay in it.
+      if &modified
+        return
+      endif
       let lines = []
       for line in getline(1, '$')
         let bytes = iconv(line, &encoding, from)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# prnls in headless Neovim: the editor shows the error at its place, a hover explains a
-# control code and completion offers the defined fonts. Skipped (77) without Neovim.
+# prnls in headless Neovim, set up as a user would: the error shows at its place, again after
+# a line is typed, a hover explains a control code and completion offers the defined fonts.
+# Skipped (77) without Neovim.
 set -euo pipefail
 prnls=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,9 +15,12 @@ INIT ESC @
 INITIAL roman
 init
 DESCRIPTION
-OUT="$work/out" DESCRIPTION="$work/d.prd" PRNLS="$prnls" \
+OUT="$work/out" DESCRIPTION="$work/d.prd" PRNLS="$prnls" VIMFILES="$here/../../../editors/vim" \
   timeout 60 nvim --headless -u NONE -i NONE -n -c "luafile $here/session.lua"
 cat "$work/out"
-grep -qx 'diagnostic 4:0 1 Unknown command (in init command)' "$work/out"
-grep -qx 'hover `ESC`: the control code: byte 27' "$work/out"
-grep -qx 'completion roman' "$work/out"
+expect() { grep -qxF "$1" "$work/out" || { echo "missing: $1"; exit 1; }; }
+expect 'filetype prndesc'
+expect 'opened 4:0 1 Unknown command (in init command)'
+expect 'typed 3:5 1 Bad ASCII code mnemonics '"'"'esc'"'"' (in INIT command)'
+expect 'hover `ESC`: the control code: byte 27'
+expect 'completion roman'

@@ -1,23 +1,47 @@
--- A session of a real editor with prnls: open a description, wait for its diagnostics, ask
--- for a hover and a completion, and write what came back to $OUT.
+-- A session of a real editor with prnls, configured as the manual page says: the file type
+-- comes from the project's Vim files, and a FileType autocommand starts the server. The
+-- session opens a description, waits for its diagnostics, types a line with a mistake and
+-- waits for the new ones, then asks for a hover and a completion; $OUT receives what came.
 local out = assert(io.open(os.getenv('OUT'), 'w'))
+vim.opt.runtimepath:prepend(os.getenv('VIMFILES'))
+vim.cmd('filetype plugin on')
+vim.api.nvim_create_autocmd('FileType', {
+  pattern = 'prndesc',
+  callback = function(args)
+    local id = vim.lsp.start_client({ name = 'prnls', cmd = { os.getenv('PRNLS') },
+                                      root_dir = vim.fn.getcwd() })
+    vim.lsp.buf_attach_client(args.buf, id)
+  end,
+})
 vim.cmd('edit ' .. vim.fn.fnameescape(os.getenv('DESCRIPTION')))
 local buffer = vim.api.nvim_get_current_buf()
-local id = vim.lsp.start_client({ name = 'prnls', cmd = { os.getenv('PRNLS') },
-                                  root_dir = vim.fn.getcwd() })
-vim.lsp.buf_attach_client(buffer, id)
-vim.wait(10000, function() return #vim.diagnostic.get(buffer) > 0 end, 20)
-for _, d in ipairs(vim.diagnostic.get(buffer)) do
-  out:write(string.format('diagnostic %d:%d %d %s\n', d.lnum, d.col, d.severity, d.message))
+out:write('filetype ' .. vim.bo.filetype .. '\n')
+
+local function diagnostics(label)
+  for _, d in ipairs(vim.diagnostic.get(buffer)) do
+    out:write(string.format('%s %d:%d %d %s\n', label, d.lnum, d.col, d.severity, d.message))
+  end
 end
-local client = vim.lsp.get_client_by_id(id)
+vim.wait(10000, function() return #vim.diagnostic.get(buffer) > 0 end, 20)
+diagnostics('opened')
+-- Typing: a line whose control-code name is in lower case.
+vim.api.nvim_buf_set_lines(buffer, 3, 3, false, { 'INIT esc' })
+vim.wait(10000, function()
+  for _, d in ipairs(vim.diagnostic.get(buffer)) do
+    if d.lnum == 3 then return true end
+  end
+  return false
+end, 20)
+diagnostics('typed')
+
+local client = vim.lsp.get_client_by_id(vim.lsp.get_active_clients()[1].id)
 local document = { uri = vim.uri_from_bufnr(buffer) }
 local hover = client.request_sync('textDocument/hover',
                                   { textDocument = document, position = { line = 2, character = 6 } },
                                   5000, buffer)
 out:write('hover ' .. ((hover and hover.result and hover.result.contents.value) or 'none') .. '\n')
 local completion = client.request_sync('textDocument/completion',
-                                       { textDocument = document, position = { line = 3, character = 8 } },
+                                       { textDocument = document, position = { line = 4, character = 8 } },
                                        5000, buffer)
 for _, item in ipairs((completion and completion.result) or {}) do
   out:write('completion ' .. item.label .. '\n')

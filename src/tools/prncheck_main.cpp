@@ -8,8 +8,9 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out, err;
-  int status = prn::runPrncheck(args, out, err);
-  if (!prn::writeStandardOutput(out) && status == 0) status = 1;
-  prn::writeStandardError(err);
+  prn::CharsetChoice charset = prn::charsetFromEnvironment();
+  int status = prn::runPrncheck(args, charset, out, err);
+  if (!prn::writeStandardOutput(out, charset.chosen) && status == 0) status = 1;
+  prn::writeStandardError(err, charset.chosen);
   return status;
 }

@@ -7,8 +7,10 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  std::string out;
-  int status = prn::runPrncomp(args, out);
-  if (!prn::writeStandardOutput(out) && status == 0) status = 1;
+  std::string out, err;
+  prn::CharsetChoice charset = prn::charsetFromEnvironment();
+  int status = prn::runPrncomp(args, charset, out, err);
+  if (!prn::writeStandardOutput(out, charset.chosen) && status == 0) status = 1;
+  prn::writeStandardError(err, charset.chosen);
   return status;
 }

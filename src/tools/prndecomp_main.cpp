@@ -8,11 +8,12 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out, err;
-  int status = prn::runPrndecomp(args, PRN_VERSION, out, err);
-  if (!prn::writeStandardOutput(out) && status == 0) {
+  prn::CharsetChoice charset = prn::charsetFromEnvironment();
+  int status = prn::runPrndecomp(args, PRN_VERSION, charset, out, err);
+  if (!prn::writeStandardOutput(out, charset.chosen) && status == 0) {
     err += "prndecomp: cannot write standard output\n";
     status = 1;
   }
-  prn::writeStandardError(err);
+  prn::writeStandardError(err, charset.chosen);
   return status;
 }

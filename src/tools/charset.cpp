@@ -43,6 +43,12 @@ std::optional<ConsoleCharset> variableCharset(const CharsetChoice& charset) {
 
 constexpr std::string_view kBadVariable = "invalid value '%s' for %s (valid values: %s)";
 
+// A complaint quotes the value in the user's own characters, so it is written as it stands.
+int refuse(CharsetChoice& charset, int status) {
+  charset.chosen = ConsoleCharset::Cp866;
+  return status;
+}
+
 }  // namespace
 
 CharsetChoice charsetFromEnvironment() {
@@ -56,14 +62,16 @@ std::optional<int> chooseCharset(const ToolInfo& tool, const CommandLine& line,
   if (std::optional<std::string> option = line.value(kCharsetOption.name)) {
     std::optional<ConsoleCharset> chosen = findCharset(*option);
     if (!chosen)
-      return usageError(tool, err, "invalid argument '%s' for '%s' (valid arguments: %s)",
-                        {*option, kCharsetOption.name, acceptedNames()});
+      return refuse(charset,
+                    usageError(tool, err, "invalid argument '%s' for '%s' (valid arguments: %s)",
+                               {*option, kCharsetOption.name, acceptedNames()}));
     charset.chosen = *chosen;
     return std::nullopt;
   }
   std::optional<ConsoleCharset> chosen = variableCharset(charset);
   if (!chosen)
-    return usageError(tool, err, kBadVariable, {*charset.variable, kVariable, acceptedNames()});
+    return refuse(charset, usageError(tool, err, kBadVariable,
+                                      {*charset.variable, kVariable, acceptedNames()}));
   charset.chosen = *chosen;
   return std::nullopt;
 }
@@ -75,7 +83,7 @@ std::optional<int> chooseCharsetFromVariable(std::string_view program, CharsetCh
     appendFormatted(err, "%s: ", {program});
     appendFormatted(err, kBadVariable, {*charset.variable, kVariable, acceptedNames()});
     err += '\n';
-    return kUsageErrorStatus;
+    return refuse(charset, kUsageErrorStatus);
   }
   charset.chosen = *chosen;
   return std::nullopt;

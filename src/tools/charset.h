@@ -23,7 +23,8 @@ struct CharsetChoice {
 CharsetChoice charsetFromEnvironment();
 
 // Sets `charset.chosen` from the --charset of `line`, else from the variable. An unknown value
-// is a usage error: the complaint is appended to `err` and the status returned.
+// is a usage error: the complaint is appended to `err` and the status returned, and the
+// complaint is to be written unconverted, since it quotes what the user typed.
 std::optional<int> chooseCharset(const ToolInfo& tool, const CommandLine& line,
                                  CharsetChoice& charset, std::string& err);
 

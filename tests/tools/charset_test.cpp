@@ -59,11 +59,14 @@ TEST(Charset, UnknownValuesAreUsageErrorsThatNameTheValidOnes) {
   EXPECT_EQ(option.status, kUsageErrorStatus);
   EXPECT_EQ(option.err, "tool: invalid argument 'UTF8' for '--charset' (valid arguments: " +
                             kValid + ")\n" + kTryHelp);
+  // The complaint quotes the user's own text, which is not to be converted.
+  EXPECT_EQ(option.chosen, ConsoleCharset::Cp866);
   EXPECT_EQ(choose({"--charset="}, "utf-8").status, kUsageErrorStatus);
   Choice variable = choose({}, "koi8-r");
   EXPECT_EQ(variable.status, kUsageErrorStatus);
   EXPECT_EQ(variable.err, "tool: invalid value 'koi8-r' for PRN_CHARSET (valid values: " + kValid +
                               ")\n" + kTryHelp);
+  EXPECT_EQ(variable.chosen, ConsoleCharset::Cp866);
 }
 
 TEST(Charset, TheVariableAloneForAProgramWithoutOptions) {
@@ -74,6 +77,7 @@ TEST(Charset, TheVariableAloneForAProgramWithoutOptions) {
   CharsetChoice bad{"yes"};
   EXPECT_EQ(chooseCharsetFromVariable("prog", bad, err), kUsageErrorStatus);
   EXPECT_EQ(err, "prog: invalid value 'yes' for PRN_CHARSET (valid values: " + kValid + ")\n");
+  EXPECT_EQ(bad.chosen, ConsoleCharset::Cp866);
 }
 
 }  // namespace

@@ -1,26 +1,45 @@
 // Replacing a driver file safely: it is checked before the translation, left untouched by a
-// failing one, and replaced whole by a successful one.
+// failing one, and replaced by a successful one, which changes its bytes and nothing else.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/text_input.h"
+
 namespace prn {
 
 class OutputFile {
  public:
+  enum class Outcome {
+    Written,
+    // Nothing was written: the target keeps its old bytes (unless the device itself failed
+    // while they were being overwritten in place).
+    Failed,
+    // The target was written in place where no space could be reserved for it first, and the
+    // write failed: it may hold part of the new bytes.
+    FailedUnreserved,
+  };
+
   // Checks, without creating or changing anything, that `path` can receive the driver file:
   // an existing regular file must be writable, a new one must have a writable directory, and
-  // a directory, an empty name or a missing directory is refused. Null when refused.
-  static std::optional<OutputFile> prepare(const std::string& path);
+  // a directory, an empty name or a missing directory is refused, as is the file that
+  // `source` reads under any of its names (a link, another path, a hard link). Null when
+  // refused.
+  static std::optional<OutputFile> prepare(const std::string& path,
+                                           const RawInput* source = nullptr);
 
-  // Writes `bytes` as the file's whole content. A regular file (also one reached through a
-  // symbolic link) is replaced by writing a temporary file in the same directory and renaming
-  // it over the target; an existing file keeps its mode, a new one gets 0666 minus the umask.
-  // Anything else (a character device, a FIFO) is written directly. False when any step
-  // fails; the target is then as it was, and no temporary file is left behind.
-  bool commit(std::string_view bytes) const;
+  // Writes `bytes` as the file's whole content. A new regular file gets 0666 minus the umask.
+  // An existing one (also one reached through a symbolic link) keeps its owner, group, mode,
+  // extended attributes and hard links: it is replaced by a file made beside it, unnamed
+  // until it is complete, and renamed over it; where that file could not be given all of
+  // them (or the directory takes no new file), the bytes are written into the existing file,
+  // with its space reserved first and the catchable signals held off meanwhile. An unnamed
+  // file vanishes with the process however it ends; where the file system has none, the
+  // named one is removed by SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE before they end the
+  // process. Anything else (a character device, a FIFO) is written directly.
+  Outcome commit(std::string_view bytes) const;
 
   const std::string& path() const { return path_; }
 

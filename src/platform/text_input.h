@@ -4,10 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace prn {
+
+// Which file an open file is, whatever name it was opened by: the device (volume) holding it
+// and its number there. Two names with the same identity are one file.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 // A raw byte source: a file, or bytes held in memory (tests and fuzzers).
 class RawInput {
@@ -15,6 +24,9 @@ class RawInput {
   virtual ~RawInput() = default;
   // Reads up to `size` bytes into `buffer`: the count read, 0 at the end, -1 on a read error.
   virtual std::ptrdiff_t readSome(char* buffer, std::size_t size) = 0;
+  // The identity of the regular file being read; null for bytes in memory, a pipe or a
+  // device, which no output file can overwrite.
+  virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
 };
 
 class MemoryInput final : public RawInput {

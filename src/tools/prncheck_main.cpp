@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/system_error.h"
 #include "tools/prncheck.h"
 
 int main(int argc, char** argv) {
@@ -10,7 +11,10 @@ int main(int argc, char** argv) {
   std::string out, err;
   prn::CharsetChoice charset = prn::charsetFromEnvironment();
   int status = prn::runPrncheck(args, charset, out, err);
-  if (!prn::writeStandardOutput(out, charset.chosen) && status == 0) status = 1;
+  if (!prn::writeStandardOutput(out, charset.chosen)) {
+    err += prn::writeErrorLine("prncheck");
+    if (status == 0) status = 1;
+  }
   prn::writeStandardError(err, charset.chosen);
   return status;
 }

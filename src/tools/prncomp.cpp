@@ -39,7 +39,7 @@ void runTranslation(const std::string& sourceName, const std::string& outputName
   // Diagnostics before the first command name the empty command.
   if (!input)
     throwInCommand("", {Fault::MissingInput, ": Cannot find printer driver '%s'"}, {sourceName});
-  std::optional<OutputFile> output = OutputFile::prepare(outputName);
+  std::optional<OutputFile> output = OutputFile::prepare(outputName, input.get());
   if (!output)
     throwInCommand("", {Fault::OutputFile, ": Cannot create output file '%s'"}, {outputName});
 
@@ -49,7 +49,14 @@ void runTranslation(const std::string& sourceName, const std::string& outputName
   translateDescription(t);
   input.reset();
   std::string driver = writeTranslatedDriver(t);
-  if (!output->commit(driver))
+  const OutputFile::Outcome outcome = output->commit(driver);
+  if (outcome == OutputFile::Outcome::FailedUnreserved)
+    abortTranslation(t.reader,
+                     {Fault::OutputFile,
+                      ": Cannot write output file '%s': no space could be reserved to write it "
+                      "in place, so it may be damaged"},
+                     {outputName});
+  if (outcome != OutputFile::Outcome::Written)
     abortTranslation(t.reader, {Fault::OutputFile, ": Cannot write output file '%s'"},
                      {outputName});
   out += "Driver translated successfully\n";

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/system_error.h"
 #include "tools/prncomp.h"
 
 int main(int argc, char** argv) {
@@ -10,7 +11,11 @@ int main(int argc, char** argv) {
   std::string out, err;
   prn::CharsetChoice charset = prn::charsetFromEnvironment();
   int status = prn::runPrncomp(args, charset, out, err);
-  if (!prn::writeStandardOutput(out, charset.chosen) && status == 0) status = 1;
+  // The driver file is as the run left it; only the words about it are lost.
+  if (!prn::writeStandardOutput(out, charset.chosen)) {
+    err += prn::writeErrorLine("prncomp");
+    status = 1;
+  }
   prn::writeStandardError(err, charset.chosen);
   return status;
 }

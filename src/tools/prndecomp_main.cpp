@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/system_error.h"
 #include "tools/prndecomp.h"
 
 int main(int argc, char** argv) {
@@ -10,9 +11,9 @@ int main(int argc, char** argv) {
   std::string out, err;
   prn::CharsetChoice charset = prn::charsetFromEnvironment();
   int status = prn::runPrndecomp(args, PRN_VERSION, charset, out, err);
-  if (!prn::writeStandardOutput(out, charset.chosen) && status == 0) {
-    err += "prndecomp: cannot write standard output\n";
-    status = 1;
+  if (!prn::writeStandardOutput(out, charset.chosen)) {
+    err += prn::writeErrorLine("prndecomp");
+    if (status == 0) status = 1;
   }
   prn::writeStandardError(err, charset.chosen);
   return status;

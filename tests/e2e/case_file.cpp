@@ -120,8 +120,16 @@ Case parseCase(std::string_view text) {
       c.rawBanner = value == "raw";
     } else if (line.starts_with("absent:")) {
       c.absent.push_back(value);
+    } else if (line.starts_with("unchanged:")) {
+      c.unchanged.push_back(value);
     } else if (line.starts_with("read-only:")) {
       c.readOnly.push_back(value);
+    } else if ((line.starts_with("symlink:") || line.starts_with("hardlink:")) &&
+               value.find(" -> ") != std::string::npos) {
+      const std::size_t arrow = value.find(" -> ");
+      c.links.push_back({value.substr(0, arrow), value.substr(arrow + 4), line[0] == 'h'});
+    } else if (line.starts_with("stdout-to:")) {
+      c.stdoutTo = value;
     } else if (line.starts_with("posix-only:")) {
       c.posixOnly = value.empty() ? "no reason given" : value;
     } else if (line.starts_with("windows-only:")) {

@@ -30,7 +30,14 @@ struct Case {
   std::vector<CaseFile> files;
   std::vector<std::pair<std::string, std::string>> expected;
   std::vector<std::string> absent;
+  std::vector<std::string> unchanged;
   std::vector<std::string> readOnly;
+  struct Link {
+    std::string name, target;
+    bool hard;
+  };
+  std::vector<Link> links;
+  std::string stdoutTo;                   // empty: collected through a pipe
   std::string posixOnly;                  // why the case cannot run on Windows; empty when it can
   std::string windowsOnly;                // why it can run nowhere else
   std::vector<std::string> unknownLines;  // lines the format does not know

@@ -14,7 +14,12 @@
 //   banner: raw                  the output is compared whole (default: the banner is checked
 //                                against tests/cases/banner.hex and stripped first)
 //   absent: NAME                 the file must not exist after the run
+//   unchanged: NAME              the laid-out file NAME must hold what it was laid out with
 //   read-only: NAME              the laid-out file NAME is made read-only (mode 0444)
+//   symlink: NAME -> TARGET      NAME is laid out as a symbolic link holding TARGET
+//   hardlink: NAME -> EXISTING   NAME is laid out as another name of the laid-out EXISTING
+//   stdout-to: PATH              standard output goes to PATH (such as /dev/full) instead of
+//                                being collected, so the expected output is empty
 //   posix-only: REASON           the case needs a POSIX host: skipped, with REASON, when the
 //                                program under test is a Windows one
 //   windows-only: REASON         the same the other way round
@@ -137,7 +142,10 @@ Result runProgram(std::vector<std::string> argv, bool windows, const Case& c,
   if (pipe(pipeFds) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  if (c.stdoutTo.empty())
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, c.stdoutTo.c_str(), O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -183,6 +191,13 @@ fs::path layOut(const Case& c) {
     fs::path file = work / name;
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
+  }
+  for (const Case::Link& link : c.links) {
+    fs::create_directories((work / link.name).parent_path());
+    if (link.hard)
+      fs::create_hard_link(work / link.target, work / link.name);
+    else
+      fs::create_symlink(link.target, work / link.name);
   }
   for (const std::string& name : c.readOnly)
     fs::permissions(work / name,
@@ -249,6 +264,12 @@ TEST_P(EndToEnd, Case) {
     EXPECT_EQ(hexDump(actual), hexDump(bytes)) << "in " << name;
   }
   for (const std::string& name : c.absent) EXPECT_FALSE(fs::exists(work / name)) << name;
+  for (const std::string& name : c.unchanged) {
+    auto laidOut = std::find_if(c.files.begin(), c.files.end(),
+                                [&](const auto& file) { return file.name == name; });
+    ASSERT_NE(laidOut, c.files.end()) << name << " is not laid out";
+    EXPECT_EQ(hexDump(readFile(work / name)), hexDump(laidOut->bytes)) << "in " << name;
+  }
 
   // A Windows-only case does something else on the reference host, so it has none.
   if (referencePath && c.windowsOnly.empty()) {

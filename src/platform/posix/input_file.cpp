@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -15,7 +16,7 @@ namespace {
 
 class PosixInputFile final : public RawInput {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
+  PosixInputFile(int fd, std::optional<FileIdentity> identity) : fd_(fd), identity_(identity) {}
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
   ~PosixInputFile() override { ::close(fd_); }
@@ -29,8 +30,11 @@ class PosixInputFile final : public RawInput {
     }
   }
 
+  std::optional<FileIdentity> identity() const override { return identity_; }
+
  private:
   int fd_;
+  std::optional<FileIdentity> identity_;
 };
 
 }  // namespace
@@ -47,7 +51,12 @@ std::unique_ptr<RawInput> openInputFile(const std::string& path) {
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixInputFile>(fd);
+  std::optional<FileIdentity> identity;
+  if (S_ISREG(status.st_mode)) {
+    identity = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                            static_cast<std::uint64_t>(status.st_ino)};
+  }
+  return std::make_unique<PosixInputFile>(fd, identity);
 }
 
 }  // namespace prn

@@ -1,8 +1,12 @@
 #include "platform/output_file.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,12 +14,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/posix/write_all.h"
 
 namespace prn {
 namespace {
+
+using Outcome = OutputFile::Outcome;
 
 // The same bound as the kernel's, so a loop of links is refused rather than followed.
 constexpr int kMaxLinkHops = 40;
@@ -75,6 +82,14 @@ std::optional<std::string> finalTarget(const std::string& path) {
   return std::nullopt;
 }
 
+int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 bool canOpenForWriting(const std::string& path) {
   // No O_TRUNC: the probe must leave the file as it is. O_NONBLOCK keeps it from waiting.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -89,77 +104,460 @@ bool canCreateIn(const std::string& directory) {
          ::access(directory.c_str(), W_OK | X_OK) == 0;
 }
 
+// True when `status` is the regular file that `source` reads.
+bool isFileOf(const struct stat& status, const RawInput* source) {
+  if (source == nullptr || !S_ISREG(status.st_mode)) return false;
+  const std::optional<FileIdentity> identity = source->identity();
+  return identity && *identity == FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                                               static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// Writes `bytes` at the start of the file, whatever its current offset.
+bool writeAllFromStart(int fd, std::string_view bytes) {
+  off_t offset = 0;
+  while (!bytes.empty()) {
+    const std::size_t chunk = bytes.size() > SSIZE_MAX ? SSIZE_MAX : bytes.size();
+    const ssize_t written = ::pwrite(fd, bytes.data(), chunk, offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
+  }
+  return true;
+}
+
 bool writeDirectly(const std::string& path, std::string_view bytes) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = openRetrying(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool written = posix::writeAll(fd, bytes);
   const bool closed = ::close(fd) == 0;
   return written && closed;
 }
 
-int createTemporary(const std::string& directory, const std::string& base, std::string& name) {
-  static std::atomic<unsigned> counter{0};
-  // Keep the temporary name within NAME_MAX even for a target whose own name is near it.
-  const std::string stem = base.substr(0, 200);
-  const std::string prefix = (directory.back() == '/' ? directory : directory + '/') + '.' + stem +
-                             '.' + std::to_string(::getpid()) + '.';
-  for (int attempt = 0; attempt != 1000; ++attempt) {
-    name = prefix + std::to_string(counter.fetch_add(1)) + ".tmp";
-    // 0666 so that a new driver file gets the user's umask, as any other new file does.
-    const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST && errno != EINTR) return -1;
-  }
-  return -1;
+// Makes a rename or a new name in `directory` durable; the file is already in place, so this
+// is best effort.
+void syncDirectory(const std::string& directory) {
+  const int fd = openRetrying(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
-bool replaceRegular(const std::string& target, std::string_view bytes) {
-  const std::string base = baseNameOf(target);
-  if (base.empty()) return false;
-  struct stat existing;
-  bool existed = ::stat(target.c_str(), &existing) == 0;
-  if (!existed && errno != ENOENT) return false;
-  if (existed && !S_ISREG(existing.st_mode)) return false;
+// Holds the signals of `set` off for its lifetime, or until release().
+class HeldSignals {
+ public:
+  explicit HeldSignals(const sigset_t& set) {
+    held_ = ::sigprocmask(SIG_BLOCK, &set, &saved_) == 0;
+  }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+  ~HeldSignals() { release(); }
+  void release() {
+    if (!held_) return;
+    // The caller may still want the errno of what it did while they were held.
+    const int error = errno;
+    ::sigprocmask(SIG_SETMASK, &saved_, nullptr);
+    errno = error;
+    held_ = false;
+  }
 
-  const std::string directory = directoryOf(target);
-  std::string temporary;
-  const int fd = createTemporary(directory, base, temporary);
-  if (fd < 0) return false;
-  bool ok = posix::writeAll(fd, bytes);
-  if (ok && existed) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
-  if (ok) ok = ::fsync(fd) == 0;
-  // close() is where some file systems report a failed write, so its result counts.
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
+ private:
+  sigset_t saved_;
+  bool held_ = false;
+};
+
+sigset_t allSignals() {
+  sigset_t set;
+  ::sigfillset(&set);
+  return set;
+}
+
+// The signals that end a process by default and can be caught: no temporary file may outlive
+// them.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+constexpr std::size_t kEndingSignalCount = std::size(kEndingSignals);
+
+sigset_t endingSignals() {
+  sigset_t set;
+  ::sigemptyset(&set);
+  for (const int signal : kEndingSignals) ::sigaddset(&set, signal);
+  return set;
+}
+
+// What the signal handler needs: the temporary name to remove and the actions to restore.
+// A handler can reach nothing but static storage, so this is the one piece of state outside
+// the run's objects; it changes only while the ending signals are held off.
+struct PendingRemoval {
+  char name[PATH_MAX];
+  volatile std::sig_atomic_t armed;
+  struct sigaction previous[kEndingSignalCount];
+};
+PendingRemoval pendingRemoval;
+
+// Only async-signal-safe calls: remove the name, put back what the signal did before (end
+// the process), and send it again, so that the caller sees the run end by the signal it sent.
+extern "C" void removeTemporaryAndEnd(int signal) {
+  if (pendingRemoval.armed) ::unlink(pendingRemoval.name);
+  for (std::size_t i = 0; i != kEndingSignalCount; ++i) {
+    if (kEndingSignals[i] == signal) ::sigaction(signal, &pendingRemoval.previous[i], nullptr);
+  }
+  ::raise(signal);
+}
+
+// The candidate names of a temporary file for `base` in `directory`; the process number keeps
+// two runs apart, and the attempt number two files of one run.
+std::string temporaryName(const std::string& directory, const std::string& base, int attempt) {
+  // Within NAME_MAX even for a target whose own name is near it.
+  return (directory.back() == '/' ? directory : directory + '/') + '.' + base.substr(0, 200) + '.' +
+         std::to_string(::getpid()) + '.' + std::to_string(attempt) + ".tmp";
+}
+
+// Gives the unnamed file `fd` the name `name`; errno tells why not.
+bool linkUnnamed(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  // Without /proc: a way of its own, which only a privileged process may take.
+  return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// The name of a temporary file beside the target, which the ending signals remove before they
+// end the process, for as long as it exists. The name appears, changes and goes only while
+// those signals are held off, so that the handler always knows whether it exists.
+class TemporaryName {
+ public:
+  TemporaryName() {
+    struct sigaction action {};
+    action.sa_handler = removeTemporaryAndEnd;
+    action.sa_mask = endingSignals();
+    for (std::size_t i = 0; i != kEndingSignalCount; ++i) {
+      struct sigaction current {};
+      if (::sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
+      // A signal the caller ignores (nohup, a background job of a script) stays ignored.
+      if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) continue;
+      pendingRemoval.previous[i] = current;
+      installed_[i] = ::sigaction(kEndingSignals[i], &action, nullptr) == 0;
+    }
+  }
+  TemporaryName(const TemporaryName&) = delete;
+  TemporaryName& operator=(const TemporaryName&) = delete;
+  ~TemporaryName() {
+    if (exists_) remove();
+    for (std::size_t i = 0; i != kEndingSignalCount; ++i) {
+      if (installed_[i]) ::sigaction(kEndingSignals[i], &pendingRemoval.previous[i], nullptr);
+    }
+  }
+
+  // A new empty file under a fresh name: its descriptor, or -1.
+  int create(const std::string& directory, const std::string& base) {
+    for (int attempt = 0; attempt != 1000; ++attempt) {
+      const std::string name = temporaryName(directory, base, attempt);
+      if (name.size() >= sizeof pendingRemoval.name) return -1;
+      HeldSignals held(endingSignals());
+      // 0666 so that a new driver file gets the user's umask, as any other new file does.
+      const int fd = openRetrying(name, O_CREAT | O_EXCL | O_WRONLY | O_NOCTTY | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        arm(name);
+        return fd;
+      }
+      if (errno != EEXIST) return -1;
+    }
+    return -1;
+  }
+
+  // Gives the unnamed file `fd` a fresh name; false when the system offers no way to.
+  bool link(int fd, const std::string& directory, const std::string& base) {
+    for (int attempt = 0; attempt != 1000; ++attempt) {
+      const std::string name = temporaryName(directory, base, attempt);
+      if (name.size() >= sizeof pendingRemoval.name) return false;
+      HeldSignals held(endingSignals());
+      if (linkUnnamed(fd, name)) {
+        arm(name);
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
     return false;
   }
-  // Make the rename itself durable; the file is already in place, so this is best effort.
-  const int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directoryFd >= 0) {
-    ::fsync(directoryFd);
-    ::close(directoryFd);
+
+  // Renames the file over `target`, after which it is no longer temporary; errno says why not.
+  bool renameOver(const std::string& target) {
+    HeldSignals held(endingSignals());
+    if (::rename(name_.c_str(), target.c_str()) != 0) return false;
+    disarm();
+    return true;
+  }
+
+  void remove() {
+    HeldSignals held(endingSignals());
+    ::unlink(name_.c_str());
+    disarm();
+  }
+
+ private:
+  void arm(const std::string& name) {
+    name_ = name;
+    std::memcpy(pendingRemoval.name, name.c_str(), name.size() + 1);
+    pendingRemoval.armed = 1;
+    exists_ = true;
+  }
+  void disarm() {
+    pendingRemoval.armed = 0;
+    exists_ = false;
+  }
+
+  bool installed_[kEndingSignalCount] = {};
+  std::string name_;
+  bool exists_ = false;
+};
+
+// The extended attribute names of `path`, or of the open file `fd` when it is not -1; none
+// where the file system keeps none. Null when they cannot be read.
+std::optional<std::vector<std::string>> attributeNames(const std::string& path, int fd) {
+  std::vector<char> list;
+  for (;;) {
+    const ssize_t size =
+        fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::listxattr(path.c_str(), nullptr, 0);
+    if (size < 0) {
+      if (errno == ENOTSUP) return std::vector<std::string>();
+      return std::nullopt;
+    }
+    list.resize(static_cast<std::size_t>(size));
+    const ssize_t got = fd >= 0 ? ::flistxattr(fd, list.data(), list.size())
+                                : ::listxattr(path.c_str(), list.data(), list.size());
+    if (got >= 0) {
+      list.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) return std::nullopt;  // ERANGE: the list grew meanwhile
+  }
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start < list.size();) {
+    const std::size_t end = std::string_view(list.data(), list.size()).find('\0', start);
+    const std::size_t stop = end == std::string_view::npos ? list.size() : end;
+    if (stop > start) names.emplace_back(list.data() + start, stop - start);
+    start = stop + 1;
+  }
+  return names;
+}
+
+std::optional<std::string> attributeValue(const std::string& path, int fd,
+                                          const std::string& name) {
+  std::string value;
+  for (;;) {
+    const ssize_t size = fd >= 0 ? ::fgetxattr(fd, name.c_str(), nullptr, 0)
+                                 : ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) return std::nullopt;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t got = fd >= 0
+                            ? ::fgetxattr(fd, name.c_str(), value.data(), value.size())
+                            : ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return value;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+}
+
+// Makes the extended attributes of the open file `to` (POSIX ACLs among them) those of `from`:
+// false when one of them cannot be read, given or taken away.
+bool copyExtendedAttributes(const std::string& from, int to) {
+  const std::optional<std::vector<std::string>> wanted = attributeNames(from, -1);
+  const std::optional<std::vector<std::string>> present = attributeNames("", to);
+  if (!wanted || !present) return false;
+  // What the new file got from its directory (a default ACL) and the old one did not have.
+  for (const std::string& name : *present) {
+    if (std::find(wanted->begin(), wanted->end(), name) == wanted->end() &&
+        ::fremovexattr(to, name.c_str()) != 0)
+      return false;
+  }
+  for (const std::string& name : *wanted) {
+    const std::optional<std::string> value = attributeValue(from, -1, name);
+    if (!value) return false;
+    // One that is already right is left alone: setting it may need a privilege (a security
+    // label) that giving it the same value does not.
+    if (attributeValue("", to, name) == value) continue;
+    if (::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0) return false;
   }
   return true;
 }
 
+// Gives the new file `fd` the owner, group, extended attributes and mode of `old`, the file
+// at `path` it is to replace; false when it cannot have them all.
+bool keepAttributes(int fd, const std::string& path, const struct stat& old) {
+  struct stat now;
+  if (::fstat(fd, &now) != 0) return false;
+  // Only root may give a file away, and only a member of a group may give it that group.
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+      ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    return false;
+  if (!copyExtendedAttributes(path, fd)) return false;
+  // Last, since a change of owner clears the set-id bits and an ACL sets the group bits.
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// What the output file names, symbolic links followed.
+struct Target {
+  std::string path;
+  std::string directory;
+  std::string base;
+  std::optional<struct stat> existing;
+};
+
+std::optional<Target> describeTarget(const std::string& path) {
+  std::optional<std::string> file = finalTarget(path);
+  if (!file) return std::nullopt;
+  Target target{*file, directoryOf(*file), baseNameOf(*file), std::nullopt};
+  if (target.base.empty()) return std::nullopt;
+  struct stat status;
+  if (::stat(file->c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
+    target.existing = status;
+  } else if (errno != ENOENT) {
+    return std::nullopt;
+  }
+  return target;
+}
+
+// How the replacement by a new file went: done, failed with the target untouched, or not
+// possible without losing what the old file has, so that it must be written in place.
+enum class Way { Done, Failed, InPlace };
+
+// Fills the new file `fd` and gives it what the file it replaces has.
+Way fillNewFile(int fd, const Target& target, std::string_view bytes) {
+  if (!posix::writeAll(fd, bytes)) return Way::Failed;
+  if (target.existing && !keepAttributes(fd, target.path, *target.existing)) return Way::InPlace;
+  return ::fsync(fd) == 0 ? Way::Done : Way::Failed;
+}
+
+Way renameOverTarget(TemporaryName& temporary, const Target& target) {
+  if (temporary.renameOver(target.path)) {
+    syncDirectory(target.directory);
+    return Way::Done;
+  }
+  // A name this user may not replace (a sticky directory of someone else's, a file mounted
+  // over) can still take the bytes in place.
+  const bool refused = errno == EPERM || errno == EACCES || errno == EBUSY;
+  temporary.remove();
+  return target.existing && refused ? Way::InPlace : Way::Failed;
+}
+
+// The way of an unnamed file (O_TMPFILE): one that no name leads to disappears with the
+// process however it ends, so it gets a name only to be renamed over the target at once, or
+// the target's own name when there is no target yet. Null when it cannot be given a name here.
+std::optional<Way> replaceByUnnamedFile(int fd, const Target& target, std::string_view bytes,
+                                        TemporaryName& temporary) {
+  Way way = fillNewFile(fd, target, bytes);
+  if (way == Way::Done && !target.existing && linkUnnamed(fd, target.path)) {
+    if (::close(fd) != 0) {
+      ::unlink(target.path.c_str());
+      return Way::Failed;
+    }
+    syncDirectory(target.directory);
+    return Way::Done;
+  }
+  if (way == Way::Done && !temporary.link(fd, target.directory, target.base)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  const bool closed = ::close(fd) == 0;
+  if (way != Way::Done) return way;
+  if (!closed) {
+    temporary.remove();
+    return Way::Failed;
+  }
+  return renameOverTarget(temporary, target);
+}
+
+Way replaceByNewFile(const Target& target, std::string_view bytes) {
+  TemporaryName temporary;
+  const int unnamed = openRetrying(target.directory, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (unnamed >= 0) {
+    if (const std::optional<Way> way = replaceByUnnamedFile(unnamed, target, bytes, temporary))
+      return *way;
+  }
+  // Some file systems refuse unnamed files: a named one, which the signals remove.
+  const int fd = temporary.create(target.directory, target.base);
+  if (fd < 0) return target.existing ? Way::InPlace : Way::Failed;
+  Way way = fillNewFile(fd, target, bytes);
+  // close() is where some file systems report a failed write, so its result counts.
+  if (::close(fd) != 0 && way == Way::Done) way = Way::Failed;
+  if (way != Way::Done) {
+    temporary.remove();
+    return way;
+  }
+  return renameOverTarget(temporary, target);
+}
+
+// How far space for the new bytes could be set aside before the old ones are overwritten.
+enum class Reservation { Reserved, Unsupported, Refused };
+
+Reservation reserve(int fd, std::size_t size) {
+  if (size == 0) return Reservation::Reserved;
+  int error;
+  do {
+    error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+  } while (error == EINTR);
+  if (error == 0) return Reservation::Reserved;
+  // These say that the file system cannot reserve space, not that it has none.
+  if (error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) return Reservation::Unsupported;
+  return Reservation::Refused;
+}
+
+// Writes the bytes into the existing file itself: space first, then the bytes from the start,
+// then the length, with every catchable signal held off until the file holds them all.
+Outcome overwrite(int fd, const struct stat& expected, std::string_view bytes) {
+  struct stat now;
+  // Still the file the run decided on, and not one put in its place meanwhile.
+  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != expected.st_dev ||
+      now.st_ino != expected.st_ino)
+    return Outcome::Failed;
+  HeldSignals held(allSignals());
+  const Reservation reservation = reserve(fd, bytes.size());
+  if (reservation == Reservation::Refused) {
+    // A reservation that failed half way may have lengthened the file; the old bytes are all
+    // still there before the added ones.
+    struct stat after;
+    if (::fstat(fd, &after) == 0 && after.st_size != now.st_size) ::ftruncate(fd, now.st_size);
+    return Outcome::Failed;
+  }
+  const bool written =
+      writeAllFromStart(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  held.release();
+  if (written && ::fsync(fd) == 0) return Outcome::Written;
+  return reservation == Reservation::Reserved ? Outcome::Failed : Outcome::FailedUnreserved;
+}
+
+Outcome writeInPlace(const Target& target, std::string_view bytes) {
+  int fd = openRetrying(target.path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // A file one may write but not read; the reservation then cannot fall back on reading it.
+  if (fd < 0 && errno == EACCES) fd = openRetrying(target.path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Outcome::Failed;
+  Outcome outcome = overwrite(fd, *target.existing, bytes);
+  if (::close(fd) != 0 && outcome == Outcome::Written) outcome = Outcome::Failed;
+  return outcome;
+}
+
 }  // namespace
 
-std::optional<OutputFile> OutputFile::prepare(const std::string& path) {
+std::optional<OutputFile> OutputFile::prepare(const std::string& path, const RawInput* source) {
   if (path.empty() || path.back() == '/') return std::nullopt;
   struct stat status;
   if (::stat(path.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) return std::nullopt;
+    // The description itself, under whatever name: replacing it would lose the source.
+    if (isFileOf(status, source)) return std::nullopt;
     // Opening a FIFO, even briefly, would wake a waiting reader and hand it an early end of
     // file; so a FIFO is only checked for permission, and commit() waits for its reader.
     if (S_ISFIFO(status.st_mode)) {
       if (::access(path.c_str(), W_OK) != 0) return std::nullopt;
       return OutputFile(path);
     }
+    // A writable file can always be written in place, whatever its directory allows.
     if (!canOpenForWriting(path)) return std::nullopt;
     return OutputFile(path);
   }
@@ -171,18 +569,29 @@ std::optional<OutputFile> OutputFile::prepare(const std::string& path) {
   return OutputFile(path);
 }
 
-bool OutputFile::commit(std::string_view bytes) const {
-  if (path_.empty() || path_.back() == '/') return false;
+Outcome OutputFile::commit(std::string_view bytes) const {
+  if (path_.empty() || path_.back() == '/') return Outcome::Failed;
   struct stat status;
   if (::stat(path_.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) return false;
-    if (!S_ISREG(status.st_mode)) return writeDirectly(path_, bytes);
+    if (S_ISDIR(status.st_mode)) return Outcome::Failed;
+    if (!S_ISREG(status.st_mode))
+      return writeDirectly(path_, bytes) ? Outcome::Written : Outcome::Failed;
   } else if (errno != ENOENT) {
-    return false;
+    return Outcome::Failed;
   }
-  const std::optional<std::string> target = finalTarget(path_);
-  if (!target) return false;
-  return replaceRegular(*target, bytes);
+  const std::optional<Target> target = describeTarget(path_);
+  if (!target) return Outcome::Failed;
+  // A new file would leave the other names of a hard-linked one with the old bytes.
+  if (target->existing && target->existing->st_nlink > 1) return writeInPlace(*target, bytes);
+  switch (replaceByNewFile(*target, bytes)) {
+    case Way::Done:
+      return Outcome::Written;
+    case Way::InPlace:
+      return writeInPlace(*target, bytes);
+    case Way::Failed:
+      break;
+  }
+  return Outcome::Failed;
 }
 
 }  // namespace prn

@@ -41,7 +41,11 @@ bool writeCharacters(HANDLE console, std::string_view bytes) {
 
 bool writeStandard(DWORD which, std::string_view bytes, ConsoleCharset charset) {
   const HANDLE out = ::GetStdHandle(which);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE) return bytes.empty();
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+    // A caller that closed it leaves no handle at all, and no error of its own to name.
+    if (out == nullptr) ::SetLastError(ERROR_INVALID_HANDLE);
+    return bytes.empty();
+  }
   DWORD mode = 0;
   const bool console = ::GetConsoleMode(out, &mode) != 0;
   if (console && charset != ConsoleCharset::Cp866) return writeCharacters(out, bytes);

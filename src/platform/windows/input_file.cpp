@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/text_input.h"
@@ -11,7 +12,8 @@ namespace {
 
 class WindowsInputFile final : public RawInput {
  public:
-  explicit WindowsInputFile(HANDLE handle) : handle_(handle) {}
+  explicit WindowsInputFile(HANDLE handle)
+      : handle_(handle), identity_(win32::fileIdentity(handle)) {}
   WindowsInputFile(const WindowsInputFile&) = delete;
   WindowsInputFile& operator=(const WindowsInputFile&) = delete;
   ~WindowsInputFile() override { ::CloseHandle(handle_); }
@@ -26,8 +28,11 @@ class WindowsInputFile final : public RawInput {
     return -1;
   }
 
+  std::optional<FileIdentity> identity() const override { return identity_; }
+
  private:
   HANDLE handle_;
+  std::optional<FileIdentity> identity_;
 };
 
 bool isDirectory(HANDLE handle) {

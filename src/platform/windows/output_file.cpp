@@ -1,7 +1,7 @@
 #include "platform/output_file.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +10,8 @@
 
 namespace prn {
 namespace {
+
+using Outcome = OutputFile::Outcome;
 
 // The attributes a replaced file passes on to its successor, as a POSIX file keeps its mode.
 // Read-only is not among them: a read-only file is refused before anything is written.
@@ -43,9 +45,10 @@ bool isReadOnly(HANDLE handle) {
          (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-// Opens an existing file for writing without truncating or changing it.
-HANDLE openExistingForWriting(const std::wstring& path) {
-  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, win32::kShareAll, nullptr,
+// Opens an existing file for writing (and reading, when `access` asks for it) without
+// truncating or changing it.
+HANDLE openExistingForWriting(const std::wstring& path, DWORD access = GENERIC_WRITE) {
+  const HANDLE handle = ::CreateFileW(path.c_str(), access, win32::kShareAll, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   // Windows writes no read-only file, whoever asks; a host that would (wine run by root) must
   // not make us replace one.
@@ -89,6 +92,21 @@ std::wstring replacedName(const std::wstring& name, HANDLE handle) {
   }
 }
 
+// The full form of a name; the name itself when Windows cannot give one.
+std::wstring fullPath(const std::wstring& name) {
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return name;
+    if (length < full.size()) {
+      full.resize(length);
+      return full;
+    }
+    full.resize(length);
+  }
+}
+
 bool writeAll(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -99,54 +117,207 @@ bool writeAll(HANDLE handle, std::string_view bytes) {
   return true;
 }
 
-HANDLE createTemporary(const std::wstring& target, std::wstring& name) {
-  static std::atomic<unsigned> counter{0};
-  const std::size_t start = baseNameStart(target);
-  // Keep the temporary name within the 255 characters of a name even for a long target name.
-  const std::wstring prefix = target.substr(0, start) + L"." + target.substr(start, 200) + L"." +
-                              std::to_wstring(::GetCurrentProcessId()) + L".";
-  for (int attempt = 0; attempt != 1000; ++attempt) {
-    name = prefix + std::to_wstring(counter.fetch_add(1)) + L".tmp";
-    const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) return handle;
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-  }
-  return INVALID_HANDLE_VALUE;
+// What the console handler needs: the temporary name to remove, and a lock that the main
+// thread holds while it renames or writes in place. The handler runs on a thread of its own
+// and reaches nothing but static storage, so this is the one piece of state outside the run's
+// objects.
+struct PendingRemoval {
+  SRWLOCK lock;
+  wchar_t name[32768];
+  bool armed;
+};
+PendingRemoval pendingRemoval = {SRWLOCK_INIT, {}, false};
+
+// Waits for a rename or an in-place write under way, and then keeps the lock, so that the main
+// thread changes nothing more before the process ends.
+BOOL WINAPI removeTemporaryOnInterrupt(DWORD) {
+  ::AcquireSRWLockExclusive(&pendingRemoval.lock);
+  if (pendingRemoval.armed) ::DeleteFileW(pendingRemoval.name);
+  return FALSE;  // on to the system's handler, which ends the process
 }
 
+class HeldInterrupts {
+ public:
+  HeldInterrupts() { ::AcquireSRWLockExclusive(&pendingRemoval.lock); }
+  HeldInterrupts(const HeldInterrupts&) = delete;
+  HeldInterrupts& operator=(const HeldInterrupts&) = delete;
+  ~HeldInterrupts() { release(); }
+  void release() {
+    if (!held_) return;
+    ::ReleaseSRWLockExclusive(&pendingRemoval.lock);
+    held_ = false;
+  }
+
+ private:
+  bool held_ = true;
+};
+
+// For its lifetime a console interrupt (Ctrl-C, Ctrl-Break, closing the window) removes the
+// temporary file before the process ends, and waits for an in-place write to finish.
+class InterruptCleanup {
+ public:
+  InterruptCleanup() : registered_(::SetConsoleCtrlHandler(removeTemporaryOnInterrupt, TRUE)) {}
+  InterruptCleanup(const InterruptCleanup&) = delete;
+  InterruptCleanup& operator=(const InterruptCleanup&) = delete;
+  ~InterruptCleanup() {
+    if (exists_) remove();
+    if (registered_) ::SetConsoleCtrlHandler(removeTemporaryOnInterrupt, FALSE);
+  }
+
+  // A new empty file beside `target` under a fresh name, open for writing.
+  HANDLE create(const std::wstring& target) {
+    const std::size_t start = baseNameStart(target);
+    // Keep the temporary name within the 255 characters of a name even for a long target name.
+    const std::wstring prefix = target.substr(0, start) + L"." + target.substr(start, 200) + L"." +
+                                std::to_wstring(::GetCurrentProcessId()) + L".";
+    for (int attempt = 0; attempt != 1000; ++attempt) {
+      const std::wstring name = prefix + std::to_wstring(attempt) + L".tmp";
+      if (name.size() >= std::size(pendingRemoval.name)) break;
+      HeldInterrupts held;
+      // Shared for deletion, so that the handler can remove it while it is being written.
+      const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle != INVALID_HANDLE_VALUE) {
+        name_ = name;
+        std::wmemcpy(pendingRemoval.name, name.c_str(), name.size() + 1);
+        pendingRemoval.armed = true;
+        exists_ = true;
+        return handle;
+      }
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    return INVALID_HANDLE_VALUE;
+  }
+
+  const std::wstring& name() const { return name_; }
+
+  // Moves the file over `target`. An existing target is replaced by ReplaceFileW, which keeps
+  // its attributes and security descriptor. True when the file is no longer temporary.
+  bool moveOver(const std::wstring& target, bool existing) {
+    HeldInterrupts held;
+    bool moved;
+    if (!existing) {
+      moved = ::MoveFileExW(name_.c_str(), target.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    } else {
+      // Full names, which wine's ReplaceFileW needs (it takes a bare name for a directory).
+      moved = ::ReplaceFileW(fullPath(target).c_str(), fullPath(name_).c_str(), nullptr, 0, nullptr,
+                             nullptr);
+      // Documented: the old file may then be gone with the new one still under its temporary
+      // name, which is then all there is to move into place.
+      if (!moved && ::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+          ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES)
+        moved = ::MoveFileExW(name_.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    if (moved) {
+      pendingRemoval.armed = false;
+      exists_ = false;
+    }
+    return moved;
+  }
+
+  void remove() {
+    HeldInterrupts held;
+    ::SetFileAttributesW(name_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(name_.c_str());
+    pendingRemoval.armed = false;
+    exists_ = false;
+  }
+
+ private:
+  bool registered_;
+  std::wstring name_;
+  bool exists_ = false;
+};
+
+// How the replacement by a new file went: done, failed with the target untouched, or not
+// possible for this user, so that the existing file must be written in place.
+enum class Way { Done, Failed, InPlace };
+
 // Writes the bytes to a new file beside `target` and moves it over `target` in one step, so
-// that the target holds either its old bytes or all of the new ones.
-bool replaceRegular(const std::wstring& target, DWORD keptAttributes, std::string_view bytes) {
-  if (baseNameStart(target) == target.size()) return false;
-  std::wstring temporary;
-  const HANDLE handle = createTemporary(target, temporary);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+// that the target holds either its old bytes or all of the new ones. `keptAttributes` is
+// present when the target exists.
+Way replaceByNewFile(const std::wstring& target, std::optional<DWORD> keptAttributes,
+                     std::string_view bytes) {
+  if (baseNameStart(target) == target.size()) return Way::Failed;
+  InterruptCleanup temporary;
+  const HANDLE handle = temporary.create(target);
+  // A directory that takes no new file may still hold a file that takes new bytes.
+  if (handle == INVALID_HANDLE_VALUE) return keptAttributes ? Way::InPlace : Way::Failed;
   bool ok = writeAll(handle, bytes) && ::FlushFileBuffers(handle);
   // Closing is where some network file systems report a failed write, so its result counts.
   if (!::CloseHandle(handle)) ok = false;
-  if (ok && keptAttributes != 0) ok = ::SetFileAttributesW(temporary.c_str(), keptAttributes);
-  if (ok) {
-    ok = ::MoveFileExW(temporary.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (ok && keptAttributes && *keptAttributes != 0)
+    ok = ::SetFileAttributesW(temporary.name().c_str(), *keptAttributes);
+  if (!ok) return Way::Failed;  // the temporary file goes with `temporary`
+  if (temporary.moveOver(target, keptAttributes.has_value())) return Way::Done;
+  const DWORD error = ::GetLastError();
+  // A file this user may write but not replace, or one held open by a program that lets
+  // others write it but not rename it.
+  const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+                       error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+  return keptAttributes && refused ? Way::InPlace : Way::Failed;
+}
+
+// How far space for the new bytes could be set aside before the old ones are overwritten.
+enum class Reservation { Reserved, Unsupported, Refused };
+
+Reservation reserve(HANDLE handle, std::size_t size) {
+  LARGE_INTEGER current;
+  if (!::GetFileSizeEx(handle, &current)) return Reservation::Refused;
+  // An allocation below the file's length would cut it, and the space up to it is there.
+  if (static_cast<ULONGLONG>(current.QuadPart) >= size) return Reservation::Reserved;
+  FILE_ALLOCATION_INFO allocation;
+  allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+  if (::SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation))
+    return Reservation::Reserved;
+  const DWORD error = ::GetLastError();
+  // These say that the file system cannot reserve space, not that it has none.
+  if (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+      error == ERROR_INVALID_FUNCTION || error == ERROR_CALL_NOT_IMPLEMENTED)
+    return Reservation::Unsupported;
+  return Reservation::Refused;
+}
+
+// Writes the bytes into the existing file itself: space first, then the bytes from the start,
+// then the length, with console interrupts held off until the file holds them all.
+Outcome writeInPlace(const std::wstring& target, std::string_view bytes) {
+  HANDLE handle = openExistingForWriting(target, GENERIC_READ | GENERIC_WRITE);
+  if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED)
+    handle = openExistingForWriting(target);
+  if (handle == INVALID_HANDLE_VALUE) return Outcome::Failed;
+  InterruptCleanup cleanup;
+  HeldInterrupts held;
+  const Reservation reservation = reserve(handle, bytes.size());
+  bool written = false;
+  if (reservation != Reservation::Refused) {
+    LARGE_INTEGER start{}, end{};
+    end.QuadPart = static_cast<LONGLONG>(bytes.size());
+    written = ::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) && writeAll(handle, bytes) &&
+              ::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle);
   }
-  if (!ok) {
-    ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileW(temporary.c_str());
-  }
-  return ok;
+  held.release();
+  if (written) written = ::FlushFileBuffers(handle);
+  if (!::CloseHandle(handle)) written = false;
+  if (written) return Outcome::Written;
+  return reservation == Reservation::Unsupported ? Outcome::FailedUnreserved : Outcome::Failed;
 }
 
 }  // namespace
 
-std::optional<OutputFile> OutputFile::prepare(const std::string& path) {
+std::optional<OutputFile> OutputFile::prepare(const std::string& path, const RawInput* source) {
   const std::wstring name = win32::widePath(path);
   if (name.empty() || endsWithSeparator(name)) return std::nullopt;
   const HANDLE handle = openExistingForWriting(name);
   if (handle != INVALID_HANDLE_VALUE) {
-    // A regular file that opens for writing, or a device such as NUL or a pipe.
+    // A regular file that opens for writing, or a device such as NUL or a pipe; but not the
+    // description itself, under whatever name, which the replacement would lose.
+    const std::optional<FileIdentity> identity = win32::fileIdentity(handle);
     ::CloseHandle(handle);
+    const std::optional<FileIdentity> sourceIdentity =
+        source != nullptr ? source->identity() : std::nullopt;
+    if (identity && sourceIdentity && *identity == *sourceIdentity) return std::nullopt;
     return OutputFile(path);
   }
   // Anything else (read-only, a directory, in use without sharing, a missing directory, a bad
@@ -156,26 +327,38 @@ std::optional<OutputFile> OutputFile::prepare(const std::string& path) {
   return OutputFile(path);
 }
 
-bool OutputFile::commit(std::string_view bytes) const {
+Outcome OutputFile::commit(std::string_view bytes) const {
   const std::wstring name = win32::widePath(path_);
-  if (name.empty() || endsWithSeparator(name)) return false;
+  if (name.empty() || endsWithSeparator(name)) return Outcome::Failed;
   const HANDLE handle = openExistingForWriting(name);
   if (handle == INVALID_HANDLE_VALUE) {
-    return ::GetLastError() == ERROR_FILE_NOT_FOUND && replaceRegular(name, 0, bytes);
+    if (::GetLastError() != ERROR_FILE_NOT_FOUND) return Outcome::Failed;
+    return replaceByNewFile(name, std::nullopt, bytes) == Way::Done ? Outcome::Written
+                                                                    : Outcome::Failed;
   }
   if (::GetFileType(handle) != FILE_TYPE_DISK) {
     // A device or a pipe has no directory entry to replace: it is written directly.
     const bool written = writeAll(handle, bytes);
     const bool closed = ::CloseHandle(handle);
-    return written && closed;
+    return written && closed ? Outcome::Written : Outcome::Failed;
   }
   BY_HANDLE_FILE_INFORMATION information;
   const bool known = ::GetFileInformationByHandle(handle, &information);
   const std::wstring target = replacedName(name, handle);
   ::CloseHandle(handle);
   if (!known || target.empty() || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-    return false;
-  return replaceRegular(target, information.dwFileAttributes & kKeptAttributes, bytes);
+    return Outcome::Failed;
+  // A new file would leave the other names of a hard-linked one with the old bytes.
+  if (information.nNumberOfLinks > 1) return writeInPlace(target, bytes);
+  switch (replaceByNewFile(target, information.dwFileAttributes & kKeptAttributes, bytes)) {
+    case Way::Done:
+      return Outcome::Written;
+    case Way::InPlace:
+      return writeInPlace(target, bytes);
+    case Way::Failed:
+      break;
+  }
+  return Outcome::Failed;
 }
 
 }  // namespace prn

@@ -9,7 +9,11 @@
 #endif
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/text_input.h"
 
 namespace prn::win32 {
 
@@ -21,5 +25,17 @@ std::wstring widePath(const std::string& path);
 // Shared by every open, so that another program reading or even renaming the file meanwhile
 // does not make ours fail.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Which file an open handle is: its volume and its number there. Null for a device, a pipe or
+// a directory.
+inline std::optional<FileIdentity> fileIdentity(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return std::nullopt;
+  return FileIdentity{information.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
+                          information.nFileIndexLow};
+}
 
 }  // namespace prn::win32

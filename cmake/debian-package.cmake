@@ -1,4 +1,5 @@
-# Installation on a POSIX host and the Debian package: the programs and their manual pages.
+# Installation on a POSIX host and the Debian package: the programs, their manual pages and
+# the editor files.
 # `cpack -G DEB` in build/default builds the package.
 include(GNUInstallDirs)
 find_program(PRN_GZIP gzip)
@@ -25,6 +26,13 @@ foreach(program prncomp prncheck prndecomp)
     prn_install_man_page(${program})
   endif()
 endforeach()
+
+# Vim's syntax, file type and compiler files go where every Vim looks (Debian's runtime path
+# holds share/vim/vimfiles); the TextMate grammar is for the editors that read one.
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles FILES_MATCHING PATTERN "*.vim")
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/editors/textmate/prndesc.tmLanguage.json
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/prncomp)
 
 set(CPACK_PACKAGE_NAME prncomp)
 set(CPACK_PACKAGE_VENDOR "The prncomp developers")

@@ -3,24 +3,20 @@
 #include <algorithm>
 
 #include "base/cp866.h"
+#include "base/utf8.h"
 
 namespace prn::lsp {
 namespace {
 
-// The code point at `i` of well-formed UTF-8 (the editor's JSON guarantees it), and its
-// length; a stray byte is taken alone, as a character nothing can hold.
-char32_t decodeUtf8(std::string_view text, std::size_t i, std::size_t& length) {
-  const auto byte = static_cast<unsigned char>(text[i]);
-  std::size_t need = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
-  if (need == 0 || i + need > text.size()) {
-    length = 1;
-    return 0xFFFD;
+// The character at `i`, and its length; a byte that begins no well-formed sequence is taken
+// alone, as a character nothing can hold (the editor's JSON gives none).
+char32_t characterAt(std::string_view text, std::size_t i, std::size_t& length) {
+  if (const std::optional<Utf8Character> c = decodeUtf8(text.substr(i))) {
+    length = c->length;
+    return c->codePoint;
   }
-  char32_t c = need == 1 ? byte : byte & (0x7F >> need);
-  for (std::size_t k = 1; k < need; ++k)
-    c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  length = need;
-  return c;
+  length = 1;
+  return 0xFFFD;
 }
 
 constexpr char32_t kCtrlZ = 0x1A;
@@ -32,8 +28,8 @@ DocumentText::DocumentText(std::string_view utf8) {
   Position at;
   bool ended = false;  // a Ctrl-Z has ended what the translator reads
   for (std::size_t i = 0, length = 0; i < utf8.size(); i += length) {
-    const char32_t c = decodeUtf8(utf8, i, length);
-    const std::optional<unsigned char> byte = cp866FromUnicode(c);
+    const char32_t c = characterAt(utf8, i, length);
+    const std::optional<unsigned char> byte = cp866Byte(c);
     const Position start = at;
     // The editor's lines end at a line feed, a carriage return and line feed, or a carriage
     // return alone; the translator's only at a line feed.

@@ -9,22 +9,27 @@ void appendTryHelp(const ToolInfo& tool, std::string& err) {
   appendFormatted(err, "Try '%s --help' for more information.\n", {tool.name});
 }
 
-int optionError(const ToolInfo& tool, std::string& err, std::string_view problem,
-                std::string_view option) {
-  appendFormatted(err, "%s: ", {tool.name});
-  appendFormatted(err, problem, {option});
-  err += '\n';
-  appendTryHelp(tool, err);
-  return kUsageErrorStatus;
-}
-
 const OptionSpec* findOption(std::span<const OptionSpec> options, std::string_view name) {
   auto found = std::find_if(options.begin(), options.end(),
                             [&](const OptionSpec& option) { return option.name == name; });
   return found == options.end() ? nullptr : &*found;
 }
 
+int optionError(const ToolInfo& tool, std::string& err, std::string_view problem,
+                std::string_view option) {
+  return usageError(tool, err, problem, {option});
+}
+
 }  // namespace
+
+int usageError(const ToolInfo& tool, std::string& err, std::string_view problem,
+               std::initializer_list<FormatArg> args) {
+  appendFormatted(err, "%s: ", {tool.name});
+  appendFormatted(err, problem, args);
+  err += '\n';
+  appendTryHelp(tool, err);
+  return kUsageErrorStatus;
+}
 
 bool CommandLine::has(std::string_view name) const {
   return value(name).has_value();

@@ -46,6 +46,11 @@ std::optional<int> parseCommandLine(const ToolInfo& tool, std::span<const Option
                                     const std::vector<std::string>& args, CommandLine& line,
                                     std::string& out, std::string& err);
 
+// A complaint about the command line or a setting of the environment: "NAME: PROBLEM" and
+// where help is. Returns the status of a usage error.
+int usageError(const ToolInfo& tool, std::string& err, std::string_view problem,
+               std::initializer_list<FormatArg> args = {});
+
 // A complaint about the operands: "NAME: PROBLEM", the short usage, and where help is.
 // Returns the status of a usage error.
 int operandError(const ToolInfo& tool, std::string& err, std::string_view problem,

@@ -1,6 +1,7 @@
 #include "tools/prncheck.h"
 
 #include "check/check.h"
+#include "tools/charset.h"
 #include "tools/options.h"
 
 #ifndef PRN_VERSION
@@ -16,6 +17,10 @@ constexpr std::string_view kHelp =
     "them, without writing a driver file, and report the first error of each FILE with its\n"
     "line and column.\n"
     "\n"
+    "      --charset=auto|cp866|utf-8\n"
+    "                 auto (the default) converts code page 866 text for a terminal\n"
+    "                 that shows UTF-8, cp866 never converts, utf-8 converts wherever\n"
+    "                 the output goes; PRN_CHARSET sets the same\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
@@ -27,12 +32,16 @@ constexpr std::string_view kHelp =
     "does or cannot be read, 2 when the command line is wrong.\n";
 
 constexpr ToolInfo kTool{"prncheck", kHelp, "prncheck (prncomp) " PRN_VERSION "\n", ""};
+constexpr OptionSpec kOptions[] = {kCharsetOption};
 
 }  // namespace
 
-int runPrncheck(const std::vector<std::string>& args, std::string& out, std::string& err) {
+int runPrncheck(const std::vector<std::string>& args, CharsetChoice& charset, std::string& out,
+                std::string& err) {
   CommandLine line;
-  if (std::optional<int> status = parseCommandLine(kTool, {}, args, line, out, err)) return *status;
+  if (std::optional<int> status = parseCommandLine(kTool, kOptions, args, line, out, err))
+    return *status;
+  if (std::optional<int> status = chooseCharset(kTool, line, charset, err)) return *status;
   if (line.operands.empty()) return operandError(kTool, err, "missing file operand");
   bool clean = true;
   for (const std::string& file : line.operands)

@@ -64,7 +64,12 @@ void runTranslation(const std::string& sourceName, const std::string& outputName
 
 }  // namespace
 
-int runPrncomp(const std::vector<std::string>& args, std::string& out) {
+int runPrncomp(const std::vector<std::string>& args, CharsetChoice& charset, std::string& out,
+               std::string& err) {
+  // The command line keeps its fixed forms, so a wrong variable stops the run before the
+  // banner: nothing on standard output, and the status of a usage error.
+  if (std::optional<int> status = chooseCharsetFromVariable("prncomp", charset, err))
+    return *status;
   out += kBanner;
   if (args.size() != 2) {
     out += kUsage;

@@ -8,12 +8,14 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  std::string out;
-  int status = prn::runPrncomp(args, out);
+  std::string out, err;
+  prn::CharsetChoice charset = prn::charsetFromEnvironment();
+  int status = prn::runPrncomp(args, charset, out, err);
   // The driver file is as the run left it; only the words about it are lost.
-  if (!prn::writeStandardOutput(out)) {
-    prn::writeStandardError(prn::writeErrorLine("prncomp"));
+  if (!prn::writeStandardOutput(out, charset.chosen)) {
+    err += prn::writeErrorLine("prncomp");
     status = 1;
   }
+  prn::writeStandardError(err, charset.chosen);
   return status;
 }

@@ -8,6 +8,7 @@
 #include "front/run.h"
 #include "image/driver_loader.h"
 #include "image/driver_writer.h"
+#include "tools/charset.h"
 #include "tools/options.h"
 
 namespace prn {
@@ -19,12 +20,18 @@ constexpr std::string_view kHelp =
     "prncomp translates that description into a driver file identical to DRIVER.\n"
     "DRIVER is looked for as named, then in each directory of PATH.\n"
     "\n"
+    "      --charset=auto|cp866|utf-8\n"
+    "                 auto (the default) converts code page 866 text for a terminal\n"
+    "                 that shows UTF-8, cp866 never converts, utf-8 converts wherever\n"
+    "                 the output goes; PRN_CHARSET sets the same\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
     "Exit status is 0 when the description is written, 1 when DRIVER cannot be found\n"
     "or loaded, or holds what no description can express (the reason is given on\n"
     "standard error), and 2 when the command line is wrong.\n";
+
+constexpr OptionSpec kOptions[] = {kCharsetOption};
 
 // The description must translate back into the very bytes the driver is written as; a
 // decompiler fault is reported rather than printed as a description.
@@ -73,12 +80,14 @@ int decompileFile(const std::string& name, std::string& out, std::string& err) {
 
 }  // namespace
 
-int runPrndecomp(const std::vector<std::string>& args, std::string_view version, std::string& out,
-                 std::string& err) {
+int runPrndecomp(const std::vector<std::string>& args, std::string_view version,
+                 CharsetChoice& charset, std::string& out, std::string& err) {
   const std::string versionLine = "prndecomp " + std::string(version) + "\n";
   const ToolInfo tool{"prndecomp", kHelp, versionLine, "Usage: prndecomp DRIVER\n"};
   CommandLine line;
-  if (std::optional<int> status = parseCommandLine(tool, {}, args, line, out, err)) return *status;
+  if (std::optional<int> status = parseCommandLine(tool, kOptions, args, line, out, err))
+    return *status;
+  if (std::optional<int> status = chooseCharset(tool, line, charset, err)) return *status;
   if (line.operands.empty()) return operandError(tool, err, "missing driver file");
   if (line.operands.size() > 1) return operandError(tool, err, "too many operands");
   return decompileFile(line.operands[0], out, err);

@@ -9,11 +9,12 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out, err;
-  int status = prn::runPrndecomp(args, PRN_VERSION, out, err);
-  if (!prn::writeStandardOutput(out)) {
+  prn::CharsetChoice charset = prn::charsetFromEnvironment();
+  int status = prn::runPrndecomp(args, PRN_VERSION, charset, out, err);
+  if (!prn::writeStandardOutput(out, charset.chosen)) {
     err += prn::writeErrorLine("prndecomp");
     if (status == 0) status = 1;
   }
-  prn::writeStandardError(err);
+  prn::writeStandardError(err, charset.chosen);
   return status;
 }

@@ -14,7 +14,8 @@ int main() {
   std::string out;
   while (!server.exited()) {
     server.handle(frames.next(), out);
-    if (!out.empty() && !prn::writeStandardOutput(out)) return 1;
+    // The protocol is UTF-8 already: its bytes go out unconverted.
+    if (!out.empty() && !prn::writeStandardOutput(out, prn::ConsoleCharset::Cp866)) return 1;
     out.clear();
   }
   return server.exitStatus();

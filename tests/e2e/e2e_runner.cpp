@@ -124,6 +124,8 @@ Result runProgram(std::vector<std::string> argv, bool windows, const Case& c,
     std::size_t eq = entry.find('=');
     envMap[entry.substr(0, eq)] = eq == std::string::npos ? "" : entry.substr(eq + 1);
   }
+  // A user's own choice of how output is shown must not change the bytes the cases expect.
+  envMap.erase("PRN_CHARSET");
   for (const auto& [name, value] : c.env) {
     if (value)
       envMap[hostVariable(name, windows)] = expandWork(*value, work.string());

@@ -82,7 +82,8 @@ make)
   printf 'FONT \xe8\xe0\xa8\xe4\xe2\n   FIRST 300\n   WIDTH 12\nINIT \xa0 esc\n' >a.prd
   printf 'GRAPHICS\n   DENSITY 180\n\n   MAX 2400\n' >b.prd
   printf 'FONT roman\n   WIDTH 12\nINITIAL \xaa\xe3\xe0\xe1\xa8\xa2\n' >c.prd
-  PATH=$work/bin:$PATH run_vim a.prd -c 'let g:make_args = "b.prd c.prd missing.prd"'
+  # PRN_CHARSET, set as a user sets it for a terminal, must not change what the compiler reads.
+  PRN_CHARSET=utf-8 PATH=$work/bin:$PATH run_vim a.prd -c 'let g:make_args = "b.prd c.prd missing.prd"'
   cat >wanted <<'END'
 a.prd:2:10:W: 300 is stored as 44: numbers are kept modulo 256 here
 a.prd:4:9:E: Bad ASCII code mnemonics 'esc' (in INIT command)

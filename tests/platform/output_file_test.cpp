@@ -291,6 +291,35 @@ TEST_F(OutputFileTest, ExistingFileIsReplacedWholeAndKeepsItsMode) {
   EXPECT_EQ(entries(), std::set<std::string>{"old.drv"});
 }
 
+// A name SIGKILL left behind, that of a process that is gone, goes with the next replacement;
+// a running process's name and names of other shapes stay.
+TEST_F(OutputFileTest, TemporaryNamesOfKilledRunsAreRemovedByTheNext) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const pid_t running = ::fork();
+  if (running == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  ASSERT_GT(running, 0);
+  const std::string file = path("old.drv");
+  writeFile(file, "old", 0644);
+  const std::string left = ".old.drv." + std::to_string(gone) + ".0.tmp";
+  const std::string alive = ".old.drv." + std::to_string(running) + ".3.tmp";
+  for (const std::string& name : {left, alive, std::string(".old.drv.x.0.tmp"),
+                                  ".other.drv." + std::to_string(gone) + ".0.tmp"})
+    writeFile(path(name), "partial", 0600);
+  std::optional<OutputFile> output = OutputFile::prepare(file);
+  ASSERT_TRUE(output.has_value());
+  ASSERT_EQ(output->commit("new"), Outcome::Written);
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  EXPECT_EQ(entries(), (std::set<std::string>{"old.drv", alive, ".old.drv.x.0.tmp",
+                                              ".other.drv." + std::to_string(gone) + ".0.tmp"}));
+}
+
 TEST_F(OutputFileTest, SymbolicLinksStayLinksAndTheirTargetIsReplaced) {
   // link.drv -> sub/hop.drv -> ../real/file.drv: each relative to its own link's directory.
   ASSERT_EQ(::mkdir(path("sub").c_str(), 0700), 0);
@@ -722,7 +751,7 @@ TEST_F(OutputFileTest, InterruptedRunsLeaveTheOldDriverOrTheNewOneAndNothingElse
       ASSERT_EQ(::link(path("out.drv").c_str(), path("link.drv").c_str()), 0);
       expected.insert("link.drv");
     }
-    int interrupted = 0;
+    int interrupted = 0, killedInTheWindow = 0;
     for (int run = 0; run != 100; ++run) {
       const int signal = variant.signals[static_cast<std::size_t>(run) % variant.signals.size()];
       const pid_t pid = startPrncomp(dir_, variant.refuseUnnamed);
@@ -743,12 +772,25 @@ TEST_F(OutputFileTest, InterruptedRunsLeaveTheOldDriverOrTheNewOneAndNothingElse
       if (variant.hardLinked) {
         EXPECT_TRUE(readFile(path("link.drv")) == now);
       }
+      // SIGKILL can land in the instant between naming the new file and renaming it; the name
+      // it leaves is that of the killed run, and the next run removes it.
+      if (signal == SIGKILL && WIFSIGNALED(status) && entries() != expected) {
+        for (const std::string& entry : entries()) {
+          if (!expected.count(entry)) {
+            EXPECT_NE(entry.find("." + std::to_string(pid) + "."), std::string::npos) << entry;
+          }
+        }
+        ASSERT_EQ(WEXITSTATUS(waitFor(startPrncomp(dir_, variant.refuseUnnamed))), 0);
+        writeFile(path("out.drv"), old, 0640);
+        ++killedInTheWindow;
+      }
       ASSERT_EQ(entries(), expected);
       // Back to the old driver, in the same file, for the next run.
       if (now != old) writeFile(path("out.drv"), old, 0640);
     }
     ::unlink(path("link.drv").c_str());
-    std::cout << variant.what << ": " << interrupted << " of 100 runs ended by the signal\n";
+    std::cout << variant.what << ": " << interrupted << " of 100 runs ended by the signal, "
+              << killedInTheWindow << " killed between naming and renaming\n";
   }
 }
 #endif

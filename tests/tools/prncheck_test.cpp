@@ -12,7 +12,8 @@ class PrncheckRun : public test::TempDirTest {
   int run(const std::vector<std::string>& args) {
     out.clear();
     err.clear();
-    return runPrncheck(args, out, err);
+    CharsetChoice charset;
+    return runPrncheck(args, charset, out, err);
   }
 
   std::string out, err;

@@ -18,8 +18,9 @@ class RunFiles : public test::TempDirTest {
  protected:
   // The run's output without its banner.
   std::string run(const std::string& source, const std::string& output, int& status) const {
-    std::string out;
-    status = runPrncomp({source, output}, out);
+    std::string out, err;
+    CharsetChoice charset;
+    status = runPrncomp({source, output}, charset, out, err);
     std::size_t bannerEnd = out.find("\n\n");
     return bannerEnd == std::string::npos ? out : out.substr(bannerEnd + 2);
   }

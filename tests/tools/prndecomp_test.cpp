@@ -19,7 +19,8 @@ class Prndecomp : public test::TempDirTest {
   int run(std::vector<std::string> args) {
     out_.clear();
     err_.clear();
-    return runPrndecomp(args, "9.8.7", out_, err_);
+    CharsetChoice charset;
+    return runPrndecomp(args, "9.8.7", charset, out_, err_);
   }
 
   std::string out_, err_;

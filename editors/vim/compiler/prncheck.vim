@@ -12,7 +12,8 @@ endif
 let s:cpo_save = &cpo
 set cpo&vim
 
-CompilerSet makeprg=prncheck\ --\ %:S
+" The reports are read as code page 866, whatever PRN_CHARSET the user sets for a terminal.
+CompilerSet makeprg=prncheck\ --charset=cp866\ --\ %:S
 
 " A report is FILE:LINE:COLUMN: error: MESSAGE (or warning:, note:), followed by the
 " source line and a caret line under the place, which belong to it and only end it; an

@@ -1,17 +1,54 @@
 #include "platform/console.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
+#include <string>
+
+#include "base/cp866.h"
 #include "platform/posix/write_all.h"
 
 namespace prn {
+namespace {
 
-bool writeStandardOutput(std::string_view bytes) {
-  return posix::writeAll(STDOUT_FILENO, bytes);
+// Whether the user's locale shows UTF-8. It is looked up in a locale object of its own: the
+// process keeps the "C" locale, so nothing else the programs do can come to depend on it.
+bool localeIsUtf8() {
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return false;  // a locale the system does not have
+  std::string codeset;
+  for (const char* c = nl_langinfo_l(CODESET, locale); *c; ++c)
+    if (*c != '-') codeset += static_cast<char>(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
+  freelocale(locale);
+  return codeset == "UTF8";
 }
 
-bool writeStandardError(std::string_view bytes) {
-  return posix::writeAll(STDERR_FILENO, bytes);
+bool convertsFor(int fd, ConsoleCharset charset) {
+  switch (charset) {
+    case ConsoleCharset::Cp866:
+      return false;
+    case ConsoleCharset::Utf8:
+      return true;
+    case ConsoleCharset::Auto:
+      break;
+  }
+  return isatty(fd) == 1 && localeIsUtf8();
+}
+
+bool writeStandard(int fd, std::string_view bytes, ConsoleCharset charset) {
+  if (convertsFor(fd, charset)) return posix::writeAll(fd, cp866ToUtf8(bytes));
+  return posix::writeAll(fd, bytes);
+}
+
+}  // namespace
+
+bool writeStandardOutput(std::string_view bytes, ConsoleCharset charset) {
+  return writeStandard(STDOUT_FILENO, bytes, charset);
+}
+
+bool writeStandardError(std::string_view bytes, ConsoleCharset charset) {
+  return writeStandard(STDERR_FILENO, bytes, charset);
 }
 
 }  // namespace prn

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -213,6 +214,38 @@ std::string temporaryName(const std::string& directory, const std::string& base,
   // Within NAME_MAX even for a target whose own name is near it.
   return (directory.back() == '/' ? directory : directory + '/') + '.' + base.substr(0, 200) + '.' +
          std::to_string(::getpid()) + '.' + std::to_string(attempt) + ".tmp";
+}
+
+// The process number in a temporary name of `prefix` (".d.drv."), or 0 when `name` is none.
+pid_t processOfTemporaryName(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix) || !name.ends_with(".tmp")) return 0;
+  name.remove_prefix(prefix.size());
+  name.remove_suffix(4);
+  const std::size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot + 1 == name.size()) return 0;
+  long long process = 0;
+  for (std::size_t i = 0; i != name.size(); ++i) {
+    if (i == dot) continue;
+    if (name[i] < '0' || name[i] > '9' || process > 1'000'000'000) return 0;
+    if (i < dot) process = process * 10 + (name[i] - '0');
+  }
+  return static_cast<pid_t>(process);
+}
+
+// A run killed outright (SIGKILL, which nothing can catch) in the instant between naming its
+// finished file and renaming it over the driver leaves that name; the next run for the same
+// driver removes the names of processes that are gone.
+void removeLeftTemporaries(const std::string& directory, const std::string& base) {
+  DIR* entries = ::opendir(directory.c_str());
+  if (!entries) return;
+  const std::string prefix = '.' + base.substr(0, 200) + '.';
+  while (const dirent* entry = ::readdir(entries)) {
+    const pid_t process = processOfTemporaryName(entry->d_name, prefix);
+    if (process <= 0 || process == ::getpid()) continue;
+    if (::kill(process, 0) == 0 || errno == EPERM) continue;  // still running
+    ::unlinkat(::dirfd(entries), entry->d_name, 0);
+  }
+  ::closedir(entries);
 }
 
 // Gives the unnamed file `fd` the name `name`; errno tells why not.
@@ -474,6 +507,7 @@ std::optional<Way> replaceByUnnamedFile(int fd, const Target& target, std::strin
 }
 
 Way replaceByNewFile(const Target& target, std::string_view bytes) {
+  removeLeftTemporaries(target.directory, target.base);
   TemporaryName temporary;
   const int unnamed = openRetrying(target.directory, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (unnamed >= 0) {

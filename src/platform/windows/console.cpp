@@ -1,23 +1,21 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <string>
 
+#include "base/cp866.h"
 #include "platform/windows/win32.h"
 
 namespace prn {
 namespace {
 
-bool writeAll(DWORD which, std::string_view bytes) {
+// Older consoles refuse one large write, so text goes in moderate pieces.
+constexpr std::size_t kPiece = 16 * 1024;
+
+bool writeBytes(HANDLE out, std::string_view bytes) {
   // Straight to the handle: the C runtime's text mode would put a CR before every LF.
-  const HANDLE out = ::GetStdHandle(which);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE) {
-    // A caller that closed it leaves no handle at all, and no error of its own to name.
-    if (out == nullptr) ::SetLastError(ERROR_INVALID_HANDLE);
-    return bytes.empty();
-  }
   while (!bytes.empty()) {
-    // Older consoles refuse one large write, so the bytes go in moderate pieces.
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 32 * 1024));
+    const DWORD chunk = static_cast<DWORD>(std::min(bytes.size(), kPiece));
     DWORD written = 0;
     if (!::WriteFile(out, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
     bytes.remove_prefix(written);
@@ -25,14 +23,44 @@ bool writeAll(DWORD which, std::string_view bytes) {
   return true;
 }
 
-}  // namespace
-
-bool writeStandardOutput(std::string_view bytes) {
-  return writeAll(STD_OUTPUT_HANDLE, bytes);
+// A console is given characters, so that it shows the right letters whatever code page it
+// has; its code page is left as the user set it.
+bool writeCharacters(HANDLE console, std::string_view bytes) {
+  const std::u16string units = cp866ToUtf16(bytes);
+  const std::wstring text(units.begin(), units.end());
+  std::wstring_view rest = text;
+  while (!rest.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min(rest.size(), kPiece));
+    DWORD written = 0;
+    if (!::WriteConsoleW(console, rest.data(), chunk, &written, nullptr) || written == 0)
+      return false;
+    rest.remove_prefix(written);
+  }
+  return true;
 }
 
-bool writeStandardError(std::string_view bytes) {
-  return writeAll(STD_ERROR_HANDLE, bytes);
+bool writeStandard(DWORD which, std::string_view bytes, ConsoleCharset charset) {
+  const HANDLE out = ::GetStdHandle(which);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+    // A caller that closed it leaves no handle at all, and no error of its own to name.
+    if (out == nullptr) ::SetLastError(ERROR_INVALID_HANDLE);
+    return bytes.empty();
+  }
+  DWORD mode = 0;
+  const bool console = ::GetConsoleMode(out, &mode) != 0;
+  if (console && charset != ConsoleCharset::Cp866) return writeCharacters(out, bytes);
+  if (!console && charset == ConsoleCharset::Utf8) return writeBytes(out, cp866ToUtf8(bytes));
+  return writeBytes(out, bytes);
+}
+
+}  // namespace
+
+bool writeStandardOutput(std::string_view bytes, ConsoleCharset charset) {
+  return writeStandard(STD_OUTPUT_HANDLE, bytes, charset);
+}
+
+bool writeStandardError(std::string_view bytes, ConsoleCharset charset) {
+  return writeStandard(STD_ERROR_HANDLE, bytes, charset);
 }
 
 }  // namespace prn

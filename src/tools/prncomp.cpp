@@ -8,6 +8,10 @@
 #include "image/listing.h"
 #include "platform/output_file.h"
 
+#ifndef PRN_VERSION
+#error "PRN_VERSION must be defined by the build"
+#endif
+
 namespace prn {
 namespace {
 
@@ -58,6 +62,11 @@ void runTranslation(const std::string& sourceName, const std::string& outputName
 }  // namespace
 
 int runPrncomp(const std::vector<std::string>& args, std::string& out) {
+  // Alone, as the standard tools take it; any other use of the word keeps its old meaning.
+  if (args.size() == 1 && args[0] == "--version") {
+    out += "prncomp " PRN_VERSION "\n";
+    return 0;
+  }
   out += kBanner;
   if (args.size() != 2) {
     out += kUsage;

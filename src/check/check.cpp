@@ -63,17 +63,22 @@ struct WrittenNumber {
   long long value = 0;
 };
 
+// Told of every number a description stores, so it stays a plain loop over the characters.
 WrittenNumber readWrittenNumber(std::string_view token) {
-  std::size_t i = token.find_first_not_of(" \t\v\f");
-  if (i == std::string_view::npos) return {};
-  std::size_t start = i;
+  std::size_t i = 0;
+  // The padding the decimal conversion passes over.
+  while (i < token.size() &&
+         (token[i] == ' ' || token[i] == '\t' || token[i] == '\v' || token[i] == '\f'))
+    ++i;
+  const std::size_t start = i;
   bool negative = false;
-  if (token[i] == '+' || token[i] == '-') negative = token[i++] == '-';
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
   WrittenNumber number;
+  // Far beyond every field, and far below the overflow of the sum.
   constexpr long long kBound = 1'000'000'000'000LL;
   for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
     number.hasDigits = true;
-    number.value = std::min(kBound, number.value * 10 + (token[i] - '0'));
+    if (number.value < kBound) number.value = number.value * 10 + (token[i] - '0');
   }
   if (negative) number.value = -number.value;
   number.text = token.substr(start, i - start);
@@ -119,7 +124,6 @@ class Watcher final : public TranslationObserver {
   }
 
   void onNumberStored(const Reader& reader, int stored, int bits) override {
-    if (!options_.warnings) return;
     WrittenNumber written = readWrittenNumber(reader.token());
     if (!written.hasDigits)
       warn(reader, WarningKind::NoNumber, [] { return std::string(kNoNumber); });
@@ -141,25 +145,10 @@ class Watcher final : public TranslationObserver {
          [&] { return std::string(reader.atEndOfLine() ? kLoadAtLineEnd : kLoadAtInputEnd); });
   }
 
+  // The NUL's warning, whose place is known once the translation has ended.
   void warnAt(PlaceRef place, const Reader& reader, WarningKind kind, std::string message) {
-    if (!options_.warnings) return;
-    for (auto kept = warnings.rbegin(); kept != warnings.rend(); ++kept) {
-      if (kept->place->line != place->line) break;
-      if (kept->kind == kind) {
-        ++kept->finding.moreOnLine;
-        return;
-      }
-    }
-    if (warnings.size() >= options_.maxWarnings) {
-      ++leftOut;
-      return;
-    }
-    PendingFinding pending{{}, std::move(place), kind};
-    pending.finding.file = file_;
-    pending.finding.severity = Severity::Warning;
-    pending.finding.message = std::move(message);
-    pending.finding.command = reader.commandName;
-    warnings.push_back(std::move(pending));
+    if (!options_.warnings || !keep(place->line, kind)) return;
+    add(std::move(place), reader, kind, std::move(message));
   }
 
   std::vector<PendingFinding> warnings;
@@ -167,12 +156,35 @@ class Watcher final : public TranslationObserver {
   std::optional<CommandSeen> last, previous;
 
  private:
-  // The message is made only for a warning that is kept.
+  // The place and the message are made only for a warning that is kept.
   template <typename MakeMessage>
   void warn(const Reader& reader, WarningKind kind, MakeMessage&& makeMessage) {
-    if (!options_.warnings) return;
-    PlaceRef place = tracker_.placeOfToken();
-    warnAt(std::move(place), reader, kind, makeMessage());
+    if (!options_.warnings || !keep(tracker_.lineOfToken(), kind)) return;
+    add(tracker_.placeOfToken(), reader, kind, makeMessage());
+  }
+
+  // Whether a warning of `kind` on `line` is reported: the first of its kind on its line,
+  // within the limit of the file; the others are counted.
+  bool keep(std::uint64_t line, WarningKind kind) {
+    for (auto kept = warnings.rbegin(); kept != warnings.rend(); ++kept) {
+      if (kept->place->line != line) break;
+      if (kept->kind == kind) {
+        ++kept->finding.moreOnLine;
+        return false;
+      }
+    }
+    if (warnings.size() < options_.maxWarnings) return true;
+    ++leftOut;
+    return false;
+  }
+
+  void add(PlaceRef place, const Reader& reader, WarningKind kind, std::string message) {
+    PendingFinding pending{{}, std::move(place), kind};
+    pending.finding.file = file_;
+    pending.finding.severity = Severity::Warning;
+    pending.finding.message = std::move(message);
+    pending.finding.command = reader.commandName;
+    warnings.push_back(std::move(pending));
   }
 
   SourceTracker& tracker_;

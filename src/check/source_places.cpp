@@ -6,17 +6,6 @@
 namespace prn {
 namespace {
 
-// Keeps the last kWindowColumns characters of `tail` followed by [begin, end).
-void appendTail(std::string& tail, const char* begin, const char* end) {
-  const std::size_t size = static_cast<std::size_t>(end - begin);
-  if (size >= kWindowColumns) {
-    tail.assign(end - kWindowColumns, end);
-    return;
-  }
-  tail.append(begin, end);
-  if (tail.size() > kWindowColumns) tail.erase(0, tail.size() - kWindowColumns);
-}
-
 // A character of more than padding: what a NUL that ends the description would hide.
 bool isContent(char c) {
   return c != '\0' && c != ' ' && c != '\n';
@@ -54,9 +43,22 @@ SourceTracker::~SourceTracker() {
   stream_.setTap(nullptr);
 }
 
+// The offset of the block at hand: the one being done within blockDone, else the current one.
+std::uint64_t SourceTracker::blockOffset() const {
+  return stream_.offsetAt(stream_.blockBegin());
+}
+
 void SourceTracker::blockDone(const char* begin, const char* end, std::uint64_t offset) {
   // The part up to point_ was taken in already, when a finding asked for its place.
   scanSegment(begin + (point_ - offset), end);
+  // The block is about to be read over: keep what may still be asked of it.
+  const std::uint64_t token = reader_.tokenOffset();
+  if (token >= offset && !(anchor_ && anchor_->offset == token))
+    if (const Mark* mark = findMarkOfToken(token)) anchor_ = placeOf(*mark);
+  if (lookahead_ && lookahead_->offset >= offset) lookaheadPlace_ = placeOf(*lookahead_);
+  if (endedLine_ > 0 && endedLineFeed_ >= offset)
+    endedTail_ = textBefore(endedLineFeed_, endedStart_);
+  carry_ = textBefore(point_, lineStart_);
 }
 
 // Takes in what the reader has read of the current block.
@@ -70,31 +72,28 @@ void SourceTracker::scanSegment(const char* begin, const char* end) {
   const std::uint64_t offset = point_;
   const std::uint64_t token = reader_.tokenOffset();
   // The lookahead became the token before the reader read on.
-  if (lookahead_ && lookahead_->offset == token) anchor_ = lookahead_;
-  // The token's place is taken when the text passes it, with the line's text before it.
-  if (token >= point_ && token - point_ < static_cast<std::uint64_t>(end - begin) &&
-      !(anchor_ && anchor_->offset == token)) {
+  if (lookahead_ && lookahead_->offset == token && !(token_ && token_->offset == token))
+    token_ = lookahead_;
+  if (token >= point_ && token - point_ < static_cast<std::uint64_t>(end - begin)) {
     const char* at = begin + (token - point_);
     scanLines(begin, at);
-    anchor_ = placeAtPoint(*at);
-    open_.push_back(anchor_);
+    token_ = markAtPoint(*at);
     scanLines(at, end);
   } else {
     scanLines(begin, end);
   }
-  // The character the reader read last may begin its next token, whose place is taken now,
-  // before the text moves on.
-  lookahead_ = end[-1] == ' ' ? nullptr : placeOfLookahead();
+  // The character the reader read last may begin its next token.
+  if (end[-1] == ' ')
+    lookahead_.reset();
+  else
+    lookahead_ = markOfLast(end[-1]);
   feedOpenPlaces(begin, end, offset);
 }
 
-// Counts lines and keeps the current line's tail; point_ is the offset of `begin`.
+// Counts lines and finds each line's first non-blank; point_ is the offset of `begin`.
 void SourceTracker::scanLines(const char* begin, const char* end) {
   if (begin == end) return;
   const char* p = begin;
-  const char* lineBegin = nullptr;  // of the current line, when it began in here
-  const char* lastLineFeed = nullptr;
-  const char* lastLineBegin = nullptr;  // of the line that lastLineFeed ended
   for (;;) {
     if (!firstContent_) {
       const char* q = p;
@@ -104,106 +103,119 @@ void SourceTracker::scanLines(const char* begin, const char* end) {
     const char* lineFeed =
         static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (!lineFeed) break;
-    lastLineFeed = lineFeed;
-    lastLineBegin = lineBegin;
-    lastEnded_.number = line_++;
-    p = lineBegin = lineFeed + 1;
+    endedLine_ = line_++;
+    lineGoesOnTo_ = 0;
+    endedStart_ = lineStart_;
+    endedLineFeed_ = point_ + static_cast<std::uint64_t>(lineFeed - begin);
+    lineStart_ = endedLineFeed_ + 1;
     firstContent_.reset();
-  }
-  if (lastLineFeed) {
-    const std::uint64_t lineFeedOffset = point_ + static_cast<std::uint64_t>(lastLineFeed - begin);
-    if (lastLineBegin) {
-      lastEnded_.tail.clear();
-      appendTail(lastEnded_.tail, lastLineBegin, lastLineFeed);
-    } else {
-      // The line began before this segment, and tail_ holds its end so far.
-      appendTail(tail_, begin, lastLineFeed);
-      lastEnded_.tail.swap(tail_);
-    }
-    const std::uint64_t endedStart =
-        lastLineBegin ? point_ + static_cast<std::uint64_t>(lastLineBegin - begin) : lineStart_;
-    lastEnded_.length = lineFeedOffset - endedStart;
-    tail_.clear();
-    lineStart_ = lineFeedOffset + 1;
-    appendTail(tail_, p, end);
-  } else {
-    appendTail(tail_, begin, end);
+    p = lineFeed + 1;
   }
   point_ += static_cast<std::uint64_t>(end - begin);
-  lastTaken_ = static_cast<unsigned char>(end[-1]);
 }
 
-// The place of the character `at`, which stands at point_, not yet taken in.
-std::shared_ptr<SourcePlace> SourceTracker::placeAtPoint(char at) {
-  auto place = std::make_shared<SourcePlace>();
-  place->offset = point_;
-  place->line = line_;
-  place->column = point_ - lineStart_ + 1;
-  place->before = tail_;
-  place->lineStartShown = point_ - lineStart_ <= kWindowColumns;
-  place->firstWordOfLine = !firstContent_ && at != ' ' && at != '\n';
-  place->atNul = at == '\0';
-  place->filledTo = point_;
-  return place;
+// The character `at`, which stands at point_, not yet taken in.
+SourceTracker::Mark SourceTracker::markAtPoint(char at) const {
+  return {point_, line_, lineStart_, !firstContent_ && at != ' ' && at != '\n', at};
 }
 
-// The place of the character before point_: the reader's lookahead, where the next token
-// begins, taken in before the reader made a token of it.
-std::shared_ptr<SourcePlace> SourceTracker::placeOfLookahead() {
-  auto place = std::make_shared<SourcePlace>();
-  place->offset = point_ - 1;
-  place->filledTo = point_;
-  if (lastTaken_ == '\n') {
-    place->line = lastEnded_.number;
-    place->column = lastEnded_.length + 1;
-    place->before = lastEnded_.tail;
-    place->lineStartShown = lastEnded_.length <= kWindowColumns;
-    place->lineEndShown = place->wordEnded = place->complete = true;
-    return place;
+// The character `last`, the one before point_.
+SourceTracker::Mark SourceTracker::markOfLast(char last) const {
+  if (last == '\n') return {point_ - 1, endedLine_, endedStart_, false, last};
+  return {point_ - 1, line_, lineStart_, firstContent_ == point_ - 1, last};
+}
+
+// The line's text before `offset`, at most kWindowColumns characters of it; the offset lies
+// in the block at hand or at its start.
+std::string SourceTracker::textBefore(std::uint64_t offset, std::uint64_t lineStart) const {
+  const std::uint64_t block = blockOffset();
+  std::uint64_t from = std::max(lineStart, offset > kWindowColumns ? offset - kWindowColumns : 0);
+  std::string text;
+  if (from < block) {
+    // Before the block, the line's last characters are those the carry kept.
+    const std::size_t count = std::min<std::size_t>(block - from, carry_.size());
+    text.assign(carry_, carry_.size() - count, count);
+    from = block;
   }
-  const char at = static_cast<char>(lastTaken_);
-  place->line = line_;
-  place->column = point_ - 1 - lineStart_ + 1;
-  place->before.assign(tail_, 0, tail_.empty() ? 0 : tail_.size() - 1);
-  place->lineStartShown = point_ - 1 - lineStart_ <= kWindowColumns;
-  place->firstWordOfLine = firstContent_ == point_ - 1;
-  place->atNul = at == '\0';
-  place->after.assign(1, at);
-  place->wordLength = 1;
-  place->wordEnded = at == '=';
+  if (offset > from)
+    text.append(stream_.blockBegin() + (from - block), static_cast<std::size_t>(offset - from));
+  return text;
+}
+
+// The place of a mark in the block at hand, with what the text after it brought so far.
+SourceTracker::PlacePtr SourceTracker::placeOf(const Mark& mark) {
+  auto place = std::make_shared<SourcePlace>();
+  place->offset = mark.offset;
+  place->line = mark.line;
+  place->column = mark.offset - mark.lineStart + 1;
+  place->before = textBefore(mark.offset, mark.lineStart);
+  place->lineStartShown = mark.offset - mark.lineStart <= kWindowColumns;
+  place->firstWordOfLine = mark.firstWordOfLine;
+  place->atNul = mark.at == '\0';
+  place->filledTo = mark.offset;
   open_.push_back(place);
+  const std::uint64_t block = blockOffset();
+  const char* begin = stream_.blockBegin();
+  feedOpenPlaces(begin + (mark.offset - block), begin + (point_ - block), mark.offset);
   return place;
+}
+
+const SourceTracker::Mark* SourceTracker::findMarkOfToken(std::uint64_t token) const {
+  if (token_ && token_->offset == token) return &*token_;
+  if (lookahead_ && lookahead_->offset == token) return &*lookahead_;
+  return nullptr;
+}
+
+SourceTracker::PlacePtr SourceTracker::findPlaceOfToken(std::uint64_t token) {
+  if (anchor_ && anchor_->offset == token) return anchor_;
+  if (lookaheadPlace_ && lookaheadPlace_->offset == token) return anchor_ = lookaheadPlace_;
+  if (const Mark* mark = findMarkOfToken(token); mark && token >= blockOffset())
+    return anchor_ = placeOf(*mark);
+  return nullptr;
 }
 
 // The end of the text: after its last line, or on its last line feed when it ends with one,
 // so that the end is shown on the last line rather than on an empty line after it.
-std::shared_ptr<SourcePlace> SourceTracker::placeOfEnd() {
+SourceTracker::PlacePtr SourceTracker::placeOfEnd() {
   auto place = std::make_shared<SourcePlace>();
   place->offset = point_;
   place->filledTo = point_;
   place->lineEndShown = place->wordEnded = place->complete = true;
-  if (point_ == lineStart_ && line_ > 1) {
-    place->line = lastEnded_.number;
-    place->column = lastEnded_.length + 1;
-    place->before = lastEnded_.tail;
-    place->lineStartShown = lastEnded_.length <= kWindowColumns;
-  } else {
-    place->line = line_;
-    place->column = point_ - lineStart_ + 1;
-    place->before = tail_;
-    place->lineStartShown = point_ - lineStart_ <= kWindowColumns;
-  }
+  const bool onLineFeed = point_ == lineStart_ && line_ > 1;
+  const std::uint64_t end = onLineFeed ? endedLineFeed_ : point_;
+  const std::uint64_t start = onLineFeed ? endedStart_ : lineStart_;
+  place->line = onLineFeed ? endedLine_ : line_;
+  place->column = end - start + 1;
+  place->before = !onLineFeed || end >= blockOffset() ? textBefore(end, start) : endedTail_;
+  place->lineStartShown = end - start <= kWindowColumns;
   return place;
+}
+
+std::uint64_t SourceTracker::lineOfToken() {
+  // Most warnings that are asked about stand on a line already known to go on past them.
+  std::uint64_t token = reader_.tokenOffset();
+  if (token >= lineStart_ && token < lineGoesOnTo_) return line_;
+  catchUp();
+  token = reader_.tokenOffset();
+  const char* next = stream_.cursor();
+  const void* lineFeed = std::memchr(next, '\n', static_cast<std::size_t>(stream_.limit() - next));
+  lineGoesOnTo_ = lineFeed ? stream_.offsetAt(static_cast<const char*>(lineFeed)) + 1
+                           : stream_.offsetAt(stream_.limit());
+  if (point_ != stream_.offsetAt(next)) lineGoesOnTo_ = 0;  // not caught up: know nothing
+  if (anchor_ && anchor_->offset == token) return anchor_->line;
+  if (lookaheadPlace_ && lookaheadPlace_->offset == token) return lookaheadPlace_->line;
+  if (const Mark* mark = findMarkOfToken(token)) return mark->line;
+  if (token >= point_) return point_ == lineStart_ && line_ > 1 ? endedLine_ : line_;
+  return 0;
 }
 
 std::shared_ptr<const SourcePlace> SourceTracker::placeOfToken() {
   catchUp();
   const std::uint64_t token = reader_.tokenOffset();
-  if (anchor_ && anchor_->offset == token) return anchor_;
-  if (lookahead_ && lookahead_->offset == token) return anchor_ = lookahead_;
+  if (PlacePtr place = findPlaceOfToken(token)) return place;
   // The empty token of the end stands after everything the reader took in.
   if (token >= point_) return placeOfEnd();
-  // Every token is taken when the text passes it or is the lookahead, so this is no place
+  // Every token is marked when the text passes it or is the lookahead, so this is no place
   // the reader can be at; a place without a line says so rather than a wrong one.
   auto unknown = std::make_shared<SourcePlace>();
   unknown->offset = token;
@@ -214,7 +226,7 @@ std::shared_ptr<const SourcePlace> SourceTracker::placeOfToken() {
 
 void SourceTracker::feedOpenPlaces(const char* begin, const char* end, std::uint64_t offset) {
   const std::uint64_t endOffset = offset + static_cast<std::uint64_t>(end - begin);
-  for (const std::shared_ptr<SourcePlace>& place : open_) {
+  for (const PlacePtr& place : open_) {
     if (place->complete || place->filledTo < offset || place->filledTo >= endOffset) continue;
     const char* p = begin + (place->filledTo - offset);
     for (; p != end; ++p) {
@@ -245,21 +257,21 @@ void SourceTracker::feedOpenPlaces(const char* begin, const char* end, std::uint
     place->filledTo = offset + static_cast<std::uint64_t>(p - begin);
   }
   // A place nobody holds any more is no longer wanted.
-  std::erase_if(open_, [](const std::shared_ptr<SourcePlace>& place) {
-    return place->complete || place.use_count() == 1;
-  });
+  std::erase_if(open_,
+                [](const PlacePtr& place) { return place->complete || place.use_count() == 1; });
 }
 
 bool SourceTracker::anyPlaceOpen() const {
-  return std::any_of(open_.begin(), open_.end(), [&](const std::shared_ptr<SourcePlace>& place) {
-    return !place->complete && place.use_count() > 1 + (place == anchor_) + (place == lookahead_);
+  return std::any_of(open_.begin(), open_.end(), [&](const PlacePtr& place) {
+    return !place->complete &&
+           place.use_count() > 1 + (place == anchor_) + (place == lookaheadPlace_);
   });
 }
 
 // The text ends here; `lineEnded` is false when reading it failed, so the lines it cut short
 // are shown as cut.
 void SourceTracker::closeOpenPlaces(bool lineEnded) {
-  for (const std::shared_ptr<SourcePlace>& place : open_) {
+  for (const PlacePtr& place : open_) {
     if (place->complete) continue;
     place->lineEndShown = lineEnded;
     place->wordEnded = place->complete = true;
@@ -279,10 +291,8 @@ std::shared_ptr<const SourcePlace> SourceTracker::placeOfTextEnd() {
 bool SourceTracker::finish(std::optional<std::uint64_t> nulOffset) {
   catchUp();
   bool content = false;
-  if (nulOffset) {
-    // What the reader took in after the NUL has passed through its place.
-    if (anchor_ && anchor_->offset == *nulOffset) content = anchor_->contentAfter;
-  }
+  // What the reader took in after the NUL has passed through its place.
+  if (nulOffset && anchor_ && anchor_->offset == *nulOffset) content = anchor_->contentAfter;
   while (anyPlaceOpen() || (nulOffset && !content)) {
     if (!stream_.fill()) break;
     const char* from = stream_.cursor();

@@ -56,7 +56,9 @@ struct SourceExcerpt {
 SourceExcerpt excerptOf(const SourcePlace& place);
 
 // Follows the text of one translation as the reader takes it in: a tap on its stream, and
-// the reader whose current token is the place findings ask for.
+// the reader whose current token is the place findings ask for. A place is made only when it
+// is asked for, from the block of text at hand; what may still be asked for once a block is
+// gone is kept when the block is done.
 class SourceTracker final : public TextTap {
  public:
   SourceTracker(DosTextStream& stream, const Reader& reader);
@@ -64,10 +66,11 @@ class SourceTracker final : public TextTap {
   SourceTracker(const SourceTracker&) = delete;
   SourceTracker& operator=(const SourceTracker&) = delete;
 
+  // The line of the reader's current token, without making its place (0 if unknown).
+  std::uint64_t lineOfToken();
   // The place of the reader's current token (the end of the text for the empty token there),
   // shared with whoever keeps it; its window fills in as the text streams on.
   std::shared_ptr<const SourcePlace> placeOfToken();
-
   // The end of the whole text, which is read through to find it.
   std::shared_ptr<const SourcePlace> placeOfTextEnd();
 
@@ -79,22 +82,30 @@ class SourceTracker final : public TextTap {
   void blockDone(const char* begin, const char* end, std::uint64_t offset) override;
 
  private:
+  // A character taken in, with what its place needs besides the text around it.
+  struct Mark {
+    std::uint64_t offset = 0;
+    std::uint64_t line = 0;
+    std::uint64_t lineStart = 0;
+    bool firstWordOfLine = false;
+    char at = 0;
+  };
+  using PlacePtr = std::shared_ptr<SourcePlace>;
+
   void catchUp();
   void scanSegment(const char* begin, const char* end);
   void scanLines(const char* begin, const char* end);
-  std::shared_ptr<SourcePlace> placeAtPoint(char at);
-  std::shared_ptr<SourcePlace> placeOfLookahead();
-  std::shared_ptr<SourcePlace> placeOfEnd();
+  Mark markAtPoint(char at) const;
+  Mark markOfLast(char last) const;
+  std::uint64_t blockOffset() const;
+  std::string textBefore(std::uint64_t offset, std::uint64_t lineStart) const;
+  PlacePtr placeOf(const Mark& mark);
+  PlacePtr findPlaceOfToken(std::uint64_t token);
+  const Mark* findMarkOfToken(std::uint64_t token) const;
+  PlacePtr placeOfEnd();
   void feedOpenPlaces(const char* begin, const char* end, std::uint64_t offset);
   void closeOpenPlaces(bool lineEnded);
   bool anyPlaceOpen() const;
-
-  // The line that the last line feed taken in ended.
-  struct EndedLine {
-    std::uint64_t number = 0;
-    std::uint64_t length = 0;
-    std::string tail;  // its last kWindowColumns characters at most
-  };
 
   DosTextStream& stream_;
   const Reader& reader_;
@@ -102,12 +113,17 @@ class SourceTracker final : public TextTap {
   std::uint64_t line_ = 1;
   std::uint64_t lineStart_ = 0;
   std::optional<std::uint64_t> firstContent_;  // of the current line: its first non-blank
-  std::string tail_;    // the current line's last kWindowColumns characters before point_
-  int lastTaken_ = -1;  // the character before point_
-  EndedLine lastEnded_;
-  std::shared_ptr<SourcePlace> anchor_;     // the place of the token last seen
-  std::shared_ptr<SourcePlace> lookahead_;  // the place of the character before point_
-  std::vector<std::shared_ptr<SourcePlace>> open_;
+  std::uint64_t lineGoesOnTo_ = 0;             // the current line holds every offset below this one
+  // The line the last line feed taken in ended: its number, start and line feed.
+  std::uint64_t endedLine_ = 0, endedStart_ = 0, endedLineFeed_ = 0;
+  std::string endedTail_;  // its text before the line feed, once that block is gone
+  // The current line's last characters before the current block.
+  std::string carry_;
+  std::optional<Mark> token_;      // the reader's token, when the text passed it
+  std::optional<Mark> lookahead_;  // the character before point_: the next token may begin there
+  PlacePtr anchor_;                // the place of the reader's token, once made
+  PlacePtr lookaheadPlace_;        // the lookahead's place, made when its block was done
+  std::vector<PlacePtr> open_;     // places still taking in the text after them
 };
 
 }  // namespace prn

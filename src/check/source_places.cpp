@@ -82,6 +82,12 @@ void SourceTracker::scanSegment(const char* begin, const char* end) {
   } else {
     scanLines(begin, end);
   }
+  // Only the last character of more than padding matters, so the search runs backwards.
+  for (const char* p = end; p != begin;)
+    if (isContent(*--p)) {
+      lastContent_ = offset + static_cast<std::uint64_t>(p - begin);
+      break;
+    }
   // The character the reader read last may begin its next token.
   if (end[-1] == ' ')
     lookahead_.reset();
@@ -180,7 +186,7 @@ SourceTracker::PlacePtr SourceTracker::placeOfEnd() {
   auto place = std::make_shared<SourcePlace>();
   place->offset = point_;
   place->filledTo = point_;
-  place->lineEndShown = place->wordEnded = place->complete = true;
+  place->lineEndShown = place->complete = true;
   const bool onLineFeed = point_ == lineStart_ && line_ > 1;
   const std::uint64_t end = onLineFeed ? endedLineFeed_ : point_;
   const std::uint64_t start = onLineFeed ? endedStart_ : lineStart_;
@@ -209,10 +215,24 @@ std::uint64_t SourceTracker::lineOfToken() {
   return 0;
 }
 
+// The length of the reader's current token in the text: a word ends at the separator the
+// reader stopped at, which is the character it read last.
+std::uint64_t SourceTracker::lengthOfToken() const {
+  if (reader_.atEndOfLine()) return 0;
+  if (reader_.tokenIs("=")) return 1;
+  const std::uint64_t token = reader_.tokenOffset();
+  const std::uint64_t read = stream_.offset();
+  const std::uint64_t end = reader_.lastChar() == DosTextStream::kEnd ? read : read - 1;
+  return end > token ? end - token : 0;
+}
+
 std::shared_ptr<const SourcePlace> SourceTracker::placeOfToken() {
   catchUp();
   const std::uint64_t token = reader_.tokenOffset();
-  if (PlacePtr place = findPlaceOfToken(token)) return place;
+  if (PlacePtr place = findPlaceOfToken(token)) {
+    place->wordLength = lengthOfToken();
+    return place;
+  }
   // The empty token of the end stands after everything the reader took in.
   if (token >= point_) return placeOfEnd();
   // Every token is marked when the text passes it or is the lookahead, so this is no place
@@ -228,33 +248,16 @@ void SourceTracker::feedOpenPlaces(const char* begin, const char* end, std::uint
   const std::uint64_t endOffset = offset + static_cast<std::uint64_t>(end - begin);
   for (const PlacePtr& place : open_) {
     if (place->complete || place->filledTo < offset || place->filledTo >= endOffset) continue;
-    const char* p = begin + (place->filledTo - offset);
-    for (; p != end; ++p) {
-      const char c = *p;
-      if (c == '\n') {
-        place->lineEndShown = place->wordEnded = place->complete = true;
-        break;
-      }
-      const bool own = offset + static_cast<std::uint64_t>(p - begin) == place->offset;
-      if (!own && isContent(c)) place->contentAfter = true;
-      if (!place->wordEnded) {
-        if (c == '=') {
-          if (own) ++place->wordLength;
-          place->wordEnded = true;
-        } else if (c == ' ') {
-          place->wordEnded = true;
-        } else {
-          ++place->wordLength;
-        }
-      }
-      if (place->after.size() < kWindowColumns) {
-        place->after += c;
-      } else if (place->wordEnded) {
-        place->complete = true;
-        break;
-      }
-    }
-    place->filledTo = offset + static_cast<std::uint64_t>(p - begin);
+    // The window after the place: up to the end of its line, at most kWindowColumns.
+    const char* from = begin + (place->filledTo - offset);
+    const std::size_t room =
+        std::min(kWindowColumns - place->after.size(), static_cast<std::size_t>(end - from));
+    const char* lineFeed = static_cast<const char*>(std::memchr(from, '\n', room));
+    const char* to = lineFeed ? lineFeed : from + room;
+    place->after.append(from, to);
+    place->filledTo = offset + static_cast<std::uint64_t>(to - begin);
+    place->lineEndShown = lineFeed != nullptr;
+    place->complete = place->lineEndShown || place->after.size() == kWindowColumns;
   }
   // A place nobody holds any more is no longer wanted.
   std::erase_if(open_,
@@ -274,7 +277,7 @@ void SourceTracker::closeOpenPlaces(bool lineEnded) {
   for (const PlacePtr& place : open_) {
     if (place->complete) continue;
     place->lineEndShown = lineEnded;
-    place->wordEnded = place->complete = true;
+    place->complete = true;
   }
   open_.clear();
 }
@@ -290,9 +293,7 @@ std::shared_ptr<const SourcePlace> SourceTracker::placeOfTextEnd() {
 
 bool SourceTracker::finish(std::optional<std::uint64_t> nulOffset) {
   catchUp();
-  bool content = false;
-  // What the reader took in after the NUL has passed through its place.
-  if (nulOffset && anchor_ && anchor_->offset == *nulOffset) content = anchor_->contentAfter;
+  bool content = nulOffset && lastContent_ > *nulOffset;
   while (anyPlaceOpen() || (nulOffset && !content)) {
     if (!stream_.fill()) break;
     const char* from = stream_.cursor();

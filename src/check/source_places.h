@@ -32,18 +32,15 @@ struct SourcePlace {
   // whether that reaches the end of the line.
   std::string after;
   bool lineEndShown = false;
-  // Characters of the word that begins at the place, as the reader splits words: 1 for "=",
-  // 0 for a line end or the end of the text.
+  // Characters of the token that begins at the place, as the reader split it (a word before
+  // any cut): 1 for "=", 0 for a line end or the end of the text.
   std::uint64_t wordLength = 0;
   bool firstWordOfLine = false;  // the place is the first character of the line but blanks
   bool atNul = false;            // the character at the place is a NUL
-  // A character other than NUL, blank or line feed follows the place in the text taken in.
-  bool contentAfter = false;
 
   // How far the text after the place has been taken in; complete once the window is full or
-  // the line ended, and the word's end is known.
+  // the line ended.
   std::uint64_t filledTo = 0;
-  bool wordEnded = false;
   bool complete = false;
 };
 
@@ -103,6 +100,7 @@ class SourceTracker final : public TextTap {
   PlacePtr findPlaceOfToken(std::uint64_t token);
   const Mark* findMarkOfToken(std::uint64_t token) const;
   PlacePtr placeOfEnd();
+  std::uint64_t lengthOfToken() const;
   void feedOpenPlaces(const char* begin, const char* end, std::uint64_t offset);
   void closeOpenPlaces(bool lineEnded);
   bool anyPlaceOpen() const;
@@ -124,6 +122,7 @@ class SourceTracker final : public TextTap {
   PlacePtr anchor_;                // the place of the reader's token, once made
   PlacePtr lookaheadPlace_;        // the lookahead's place, made when its block was done
   std::vector<PlacePtr> open_;     // places still taking in the text after them
+  std::optional<std::uint64_t> lastContent_;  // of the last character but NUL, blank, line feed
 };
 
 }  // namespace prn

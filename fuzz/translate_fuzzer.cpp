@@ -2,13 +2,20 @@
 // and listed, which must succeed, and decompiled, which must give a description that
 // translates into the very same driver file. The only refusals allowed are those a
 // translation can cause: names that only a NUL byte or the end of the input give, and widths
-// carried by RECODE entries the planner finds no order for.
+// carried by RECODE entries the planner finds no order for. The checker runs over the same
+// bytes with its observer: it must give the translator's verdict, a place to every finding
+// and notes only beside an error, and both its reports must be made; and read in pieces of a
+// few bytes, as from a pipe, it must report the same.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/diagnostic.h"
+#include "check/check.h"
+#include "check/report.h"
 #include "decompile/decompiler.h"
 #include "front/run.h"
 #include "image/driver_loader.h"
@@ -44,6 +51,48 @@ void checkRoundTrip(const prn::DriverImage& image, const std::string& driver) {
     fail("the decompiled description translates into another driver", description);
 }
 
+void checkFinding(const prn::Finding& finding, const std::string& description) {
+  if (finding.line == 0) fail("a finding without a place", finding.message + "\n" + description);
+  if (!finding.excerpt || finding.excerpt->caret > finding.excerpt->text.size())
+    fail("a finding without its excerpt", finding.message);
+}
+
+// The bytes in pieces of `piece` bytes, as a pipe may give them.
+class PiecewiseInput final : public prn::RawInput {
+ public:
+  PiecewiseInput(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+  std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
+    std::size_t count = std::min({size, piece_, bytes_.size()});
+    std::memcpy(buffer, bytes_.data(), count);
+    bytes_.remove_prefix(count);
+    return static_cast<std::ptrdiff_t>(count);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t piece_;
+};
+
+void checkTheChecker(std::string_view description, bool translates) {
+  prn::FileReport report = prn::checkDescriptionBytes("fuzz.txt", description);
+  if (report.hasError == translates)
+    fail("the checker's verdict is not the translator's", std::string(description));
+  for (const prn::Finding& finding : report.findings) {
+    checkFinding(finding, std::string(description));
+    for (const prn::Finding& note : finding.notes) checkFinding(note, std::string(description));
+    if (!finding.notes.empty() && finding.severity != prn::Severity::Error)
+      fail("notes beside a warning", finding.message);
+  }
+  std::string text;
+  prn::appendTextReport(text, report);
+  if (report.findings.empty() != text.empty()) fail("a text report that lost findings", text);
+  if (prn::jsonReport({report}).empty()) fail("no JSON report", text);
+  PiecewiseInput pieces(description, 1 + description.size() % 13);
+  std::string piecewise;
+  prn::appendTextReport(piecewise, prn::checkDescription("fuzz.txt", pieces));
+  if (piecewise != text) fail("the report depends on how the input arrives", text + piecewise);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -52,8 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     driver = prn::translateBytes(description);
   } catch (const prn::Diagnostic&) {
+    checkTheChecker(description, false);
     return 0;
   }
+  checkTheChecker(description, true);
   prn::DriverImage image;
   std::string listing;
   try {

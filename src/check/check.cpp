@@ -1,12 +1,14 @@
 #include "check/check.h"
 
 #include <algorithm>
-#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/diagnostic.h"
 #include "base/limits.h"
 #include "base/mnemonics.h"
+#include "check/report.h"
 #include "check/source_places.h"
 #include "device/completeness.h"
 #include "fonts/assignment.h"
@@ -17,18 +19,6 @@
 
 namespace prn {
 namespace {
-
-enum class Severity { Error, Warning, Note };
-
-// What must hold at a finding's place for it to be reported; known only once the place is.
-enum class Condition { None, AfterBlankOrComment, FirstWordOfLine, NulBeforeMore };
-
-struct Finding {
-  Severity severity;
-  std::uint64_t offset;  // in the filtered text, or kTextEnd
-  std::string message;
-  Condition condition = Condition::None;
-};
 
 constexpr std::string_view kBlockEnded =
     "a blank or comment line ends the block; this line was read as a new command";
@@ -41,6 +31,14 @@ constexpr std::string_view kKeywordCase =
     "keywords are upper case: '%s' is no keyword of %s, '%s' is";
 constexpr std::string_view kMnemonicCase =
     "control-code names are upper case: '%s' is no name, '%s' is";
+constexpr std::string_view kByteOrderMark =
+    "the file begins with a UTF-8 byte-order mark, which the translator reads as part of the "
+    "first word; save the file without it";
+constexpr std::string_view kLoneSemicolon =
+    "inside a table a lone ';' is the code 59: a comment needs ';' joined to its text";
+constexpr std::string_view kUnreadableFile = "the file is there but cannot be read: %s";
+constexpr std::string_view kReadFailed = "reading the file failed: %s";
+
 constexpr std::string_view kNulEnd =
     "a NUL byte ends the description here: what follows it is never read";
 constexpr std::string_view kWrappedByte = "%s is stored as %d: numbers are kept modulo 256 here";
@@ -52,6 +50,11 @@ constexpr std::string_view kLoadAtLineEnd =
     "LOAD without a name: the end of the line is stored as its name";
 constexpr std::string_view kLoadAtInputEnd = "LOAD without a name: an empty name is stored";
 
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Warnings of one kind on one line are reported once, with a count of the others.
+enum class WarningKind { WrappedByte, WrappedWord, NoNumber, WordCut, LoadWithoutName, NulEnd };
+
 // A number as the decimal conversion reads it, before any wrapping: its text as written
 // (sign and digits) and its value, held at a bound far beyond every field.
 struct WrittenNumber {
@@ -60,61 +63,133 @@ struct WrittenNumber {
   long long value = 0;
 };
 
+// Told of every number a description stores, so it stays a plain loop over the characters.
 WrittenNumber readWrittenNumber(std::string_view token) {
-  std::size_t i = token.find_first_not_of(" \t\v\f");
-  if (i == std::string_view::npos) return {};
-  std::size_t start = i;
+  std::size_t i = 0;
+  // The padding the decimal conversion passes over.
+  while (i < token.size() &&
+         (token[i] == ' ' || token[i] == '\t' || token[i] == '\v' || token[i] == '\f'))
+    ++i;
+  const std::size_t start = i;
   bool negative = false;
-  if (token[i] == '+' || token[i] == '-') negative = token[i++] == '-';
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
   WrittenNumber number;
+  // Far beyond every field, and far below the overflow of the sum.
   constexpr long long kBound = 1'000'000'000'000LL;
   for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
     number.hasDigits = true;
-    number.value = std::min(kBound, number.value * 10 + (token[i] - '0'));
+    if (number.value < kBound) number.value = number.value * 10 + (token[i] - '0');
   }
   if (negative) number.value = -number.value;
   number.text = token.substr(start, i - start);
   return number;
 }
 
-struct CommandSeen {
-  std::string word;
-  std::uint64_t offset;
+using PlaceRef = std::shared_ptr<const SourcePlace>;
+
+// A finding whose place may still be taking in the rest of its line.
+struct PendingFinding {
+  Finding finding;
+  PlaceRef place;
+  WarningKind kind = WarningKind::NulEnd;
 };
 
-// Collects the warnings of one translation and remembers the last two command lines, which
-// the notes about blocks need.
+Finding finished(PendingFinding pending) {
+  Finding finding = std::move(pending.finding);
+  const SourcePlace* place = pending.place.get();
+  if (!place || place->line == 0) return finding;
+  finding.line = place->line;
+  finding.column = place->column;
+  if (place->wordLength > 0) finding.endColumn = place->column + place->wordLength;
+  SourceExcerpt excerpt = excerptOf(*place);
+  finding.excerpt = Excerpt{std::move(excerpt.text), excerpt.caret};
+  return finding;
+}
+
+struct CommandSeen {
+  std::string word;
+  PlaceRef place;
+};
+
+// Collects the warnings of one translation, within the limits of a report, and remembers the
+// last two command lines, which the notes about blocks need.
 class Watcher final : public TranslationObserver {
  public:
+  Watcher(SourceTracker& tracker, const std::string& file, const CheckOptions& options)
+      : tracker_(tracker), file_(file), options_(options) {}
+
   void onCommand(const Reader& reader) override {
     previous = std::move(last);
-    last = CommandSeen{std::string(reader.token()), reader.tokenOffset()};
+    last = CommandSeen{std::string(reader.token()), tracker_.placeOfToken()};
   }
 
   void onNumberStored(const Reader& reader, int stored, int bits) override {
     WrittenNumber written = readWrittenNumber(reader.token());
     if (!written.hasDigits)
-      warn(reader, std::string(kNoNumber));
+      warn(reader, WarningKind::NoNumber, [] { return std::string(kNoNumber); });
     else if (written.value != stored)
-      warn(reader, formatMessage(bits == 8 ? kWrappedByte : kWrappedWord, {written.text, stored}));
+      warn(reader, bits == 8 ? WarningKind::WrappedByte : WarningKind::WrappedWord, [&] {
+        return formatMessage(bits == 8 ? kWrappedByte : kWrappedWord, {written.text, stored});
+      });
   }
 
   void onWordCut(const Reader& reader, std::uint64_t length) override {
-    warn(reader, formatMessage(kWordCut, {decimalText(static_cast<long long>(length)),
-                                          static_cast<int>(kMaxWord)}));
+    warn(reader, WarningKind::WordCut, [&] {
+      return formatMessage(
+          kWordCut, {decimalText(static_cast<long long>(length)), static_cast<int>(kMaxWord)});
+    });
   }
 
   void onLoadWithoutName(const Reader& reader) override {
-    warn(reader, std::string(reader.atEndOfLine() ? kLoadAtLineEnd : kLoadAtInputEnd));
+    warn(reader, WarningKind::LoadWithoutName,
+         [&] { return std::string(reader.atEndOfLine() ? kLoadAtLineEnd : kLoadAtInputEnd); });
   }
 
-  std::vector<Finding> warnings;
+  // The NUL's warning, whose place is known once the translation has ended.
+  void warnAt(PlaceRef place, const Reader& reader, WarningKind kind, std::string message) {
+    if (!options_.warnings || !keep(place->line, kind)) return;
+    add(std::move(place), reader, kind, std::move(message));
+  }
+
+  std::vector<PendingFinding> warnings;
+  std::uint64_t leftOut = 0;
   std::optional<CommandSeen> last, previous;
 
  private:
-  void warn(const Reader& reader, std::string message) {
-    warnings.push_back({Severity::Warning, reader.tokenOffset(), std::move(message)});
+  // The place and the message are made only for a warning that is kept.
+  template <typename MakeMessage>
+  void warn(const Reader& reader, WarningKind kind, MakeMessage&& makeMessage) {
+    if (!options_.warnings || !keep(tracker_.lineOfToken(), kind)) return;
+    add(tracker_.placeOfToken(), reader, kind, makeMessage());
   }
+
+  // Whether a warning of `kind` on `line` is reported: the first of its kind on its line,
+  // within the limit of the file; the others are counted.
+  bool keep(std::uint64_t line, WarningKind kind) {
+    for (auto kept = warnings.rbegin(); kept != warnings.rend(); ++kept) {
+      if (kept->place->line != line) break;
+      if (kept->kind == kind) {
+        ++kept->finding.moreOnLine;
+        return false;
+      }
+    }
+    if (warnings.size() < options_.maxWarnings) return true;
+    ++leftOut;
+    return false;
+  }
+
+  void add(PlaceRef place, const Reader& reader, WarningKind kind, std::string message) {
+    PendingFinding pending{{}, std::move(place), kind};
+    pending.finding.file = file_;
+    pending.finding.severity = Severity::Warning;
+    pending.finding.message = std::move(message);
+    pending.finding.command = reader.commandName;
+    warnings.push_back(std::move(pending));
+  }
+
+  SourceTracker& tracker_;
+  const std::string& file_;
+  const CheckOptions& options_;
 };
 
 struct BlockOwner {
@@ -149,20 +224,51 @@ std::string messageOf(const Diagnostic& diagnostic) {
   return std::string(message);
 }
 
-// The notes that explain an error the dispatcher met at a command line.
+// The tokens of the line before `place`, as the reader splits them, the nearest first; at most
+// `count`, and none that may go on before the part of the line the place keeps.
+std::vector<std::string_view> tokensBefore(const SourcePlace& place, std::size_t count) {
+  std::string_view text = place.before;
+  std::vector<std::string_view> tokens;
+  std::size_t end = text.size();
+  while (tokens.size() < count) {
+    while (end > 0 && text[end - 1] == ' ') --end;
+    if (end == 0) break;
+    std::size_t start = end - 1;
+    if (text[start] != '=')
+      while (start > 0 && text[start - 1] != ' ' && text[start - 1] != '=') --start;
+    if (start == 0 && !place.lineStartShown) break;
+    tokens.push_back(text.substr(start, end - start));
+    end = start;
+  }
+  return tokens;
+}
+
+// Whether the entry a table reader refused began with a lone ";" where a code stands: the
+// token refused, or the one before it on its line (the entry's code, when what followed it
+// was wrong). A ";" after "=" is a width or a new code, not a code.
+bool entryCodeIsLoneSemicolon(const SourcePlace& place) {
+  const bool atSemicolon = place.wordLength == 1 && place.after.starts_with(';');
+  std::vector<std::string_view> tokens = tokensBefore(place, 2);
+  if (atSemicolon) return tokens.empty() || tokens[0] != "=";
+  return !tokens.empty() && tokens[0] == ";" && (tokens.size() < 2 || tokens[1] != "=");
+}
+
+// The notes that explain an error the translation met while reading the commands.
 class NoteFinder {
  public:
-  NoteFinder(const Reader& reader, const Watcher& watcher, Fault fault, std::uint64_t errorOffset)
+  NoteFinder(const Reader& reader, const Watcher& watcher, Fault fault, PlaceRef errorPlace)
       : reader_(reader),
         watcher_(watcher),
         fault_(fault),
-        errorOffset_(errorOffset),
+        errorPlace_(std::move(errorPlace)),
         unknown_(fault == Fault::UnknownCommand) {}
 
-  std::vector<Finding> find() {
+  std::vector<PendingFinding> find() {
+    noteByteOrderMark();
     noteBlockEnded();
     noteTabWord();
     noteCase();
+    noteLoneSemicolon();
     return std::move(notes_);
   }
 
@@ -173,16 +279,22 @@ class NoteFinder {
     return unknown_ ? watcher_.last : watcher_.previous;
   }
 
+  // A block's keywords are read only at the start of a line, so a keyword line the block did
+  // not take always follows a blank or comment line that ended it.
   void noteBlockEnded() {
     const std::optional<CommandSeen>& owner = blockOwner();
     if (!owner || (!unknown_ && !watcher_.last)) return;
     if (!ownsKeyword(owner->word, reader_.commandName)) return;
-    std::uint64_t line = unknown_ ? errorOffset_ : watcher_.last->offset;
-    add(line, std::string(kBlockEnded), Condition::AfterBlankOrComment);
+    add(unknown_ ? errorPlace_ : watcher_.last->place, std::string(kBlockEnded));
+  }
+
+  void noteByteOrderMark() {
+    if (unknown_ && errorPlace_->offset == 0 && errorPlace_->after.starts_with(kUtf8ByteOrderMark))
+      add(errorPlace_, std::string(kByteOrderMark));
   }
 
   void noteTabWord() {
-    if (reader_.token().starts_with('\t')) add(errorOffset_, std::string(kTabWord));
+    if (reader_.token().starts_with('\t')) add(errorPlace_, std::string(kTabWord));
   }
 
   void noteCase() {
@@ -191,19 +303,25 @@ class NoteFinder {
     if (upper == word) return;
     if (fault_ == Fault::BadMnemonic) {
       if (lookUpMnemonic(upper) >= 0)
-        add(errorOffset_, formatMessage(kMnemonicCase, {trimPadding(word), trimPadding(upper)}));
+        add(errorPlace_, formatMessage(kMnemonicCase, {trimPadding(word), trimPadding(upper)}));
       return;
     }
+    // A word inside a line that spells a keyword is no keyword line.
+    if (!errorPlace_->firstWordOfLine) return;
     if (findCommand(upper)) {
-      add(errorOffset_, formatMessage(kCommandCase, {word, upper}), Condition::FirstWordOfLine);
+      add(errorPlace_, formatMessage(kCommandCase, {word, upper}));
       return;
     }
     // A keyword ends its own block when misspelt, or reaches the dispatcher after it.
     std::string_view block = unknown_ ? (blockOwner() ? std::string_view(blockOwner()->word) : "")
                                       : std::string_view(reader_.commandName);
     if (!block.empty() && ownsKeyword(block, upper))
-      add(errorOffset_, formatMessage(kKeywordCase, {word, block, upper}),
-          Condition::FirstWordOfLine);
+      add(errorPlace_, formatMessage(kKeywordCase, {word, block, upper}));
+  }
+
+  void noteLoneSemicolon() {
+    if (fault_ == Fault::TableEntry && entryCodeIsLoneSemicolon(*errorPlace_))
+      add(errorPlace_, std::string(kLoneSemicolon));
   }
 
   // A two-character name is looked up with a blank appended, which the note leaves out.
@@ -211,100 +329,57 @@ class NoteFinder {
     return word.size() == 3 && word[2] == ' ' ? word.substr(0, 2) : word;
   }
 
-  void add(std::uint64_t offset, std::string message, Condition condition = Condition::None) {
-    notes_.push_back({Severity::Note, offset, std::move(message), condition});
+  void add(PlaceRef place, std::string message) {
+    PendingFinding note{{}, std::move(place)};
+    note.finding.severity = Severity::Note;
+    note.finding.message = std::move(message);
+    notes_.push_back(std::move(note));
   }
 
   const Reader& reader_;
   const Watcher& watcher_;
   Fault fault_;
-  std::uint64_t errorOffset_;
+  PlaceRef errorPlace_;
   bool unknown_;
-  std::vector<Finding> notes_;
+  std::vector<PendingFinding> notes_;
 };
 
-// A line feed in a message (the end of a line quoted as a token) would break the report's
-// one-line form, so it is written as "\n".
-std::string oneLine(std::string_view message) {
-  std::string out;
-  for (char c : message) {
-    if (c == '\n')
-      out += "\\n";
-    else
-      out += c;
-  }
-  return out;
+Finding fileFinding(const std::string& file, Severity severity, std::string message) {
+  Finding finding;
+  finding.file = file;
+  finding.severity = severity;
+  finding.message = std::move(message);
+  return finding;
 }
 
-constexpr std::string_view severityWord(Severity severity) {
-  switch (severity) {
-    case Severity::Error:
-      return "error";
-    case Severity::Warning:
-      return "warning";
-    case Severity::Note:
-      break;
-  }
-  return "note";
+// The error of a file that could not be read through, with the system's reason.
+Finding unreadableFinding(const std::string& file, std::string message,
+                          std::string_view explanation, const std::string& reason) {
+  Finding error = fileFinding(file, Severity::Error, std::move(message));
+  if (!reason.empty())
+    error.notes.push_back(fileFinding(file, Severity::Note, formatMessage(explanation, {reason})));
+  return error;
 }
 
-// The source line, then a caret under the column; tabs before it are copied, so the caret
-// stands under its character whatever a tab's width on the screen.
-void appendCaret(std::string& out, const SourcePlace& place) {
-  out += place.text;
-  out += '\n';
-  for (std::size_t i = 0; i + 1 < place.column; ++i)
-    out += i < place.text.size() && place.text[i] == '\t' ? '\t' : ' ';
-  out += "^\n";
-}
-
-// Whether the place shows what the finding needs to be true.
-bool holds(Condition condition, const SourcePlace& place) {
-  switch (condition) {
-    case Condition::AfterBlankOrComment:
-      return place.afterBlankOrComment;
-    case Condition::FirstWordOfLine:
-      return place.text.find_first_not_of(' ') + 1 == place.column;
-    case Condition::NulBeforeMore:
-      return place.atNul && place.contentAfter;
-    case Condition::None:
-      break;
-  }
-  return true;
-}
-
-void appendFinding(std::string& out, const std::string& name, const Finding& finding,
-                   const SourcePlace* place) {
-  out += name;
-  if (place) {
-    out += ':';
-    out += decimalText(place->line);
-    out += ':';
-    out += decimalText(place->column);
-  }
-  out += ": ";
-  out += severityWord(finding.severity);
-  out += ": ";
-  out += oneLine(finding.message);
-  out += '\n';
-  if (place) appendCaret(out, *place);
-}
-
-// One description's translation under watch, and what it found.
-struct CheckRun {
-  std::vector<Finding> findings;  // in the order of the report
-  bool failed = false;
-  bool located = true;  // false when the text could not be read, so has no places
+// The translation's error, kept until its place and those of its notes are complete.
+struct CheckError {
+  PendingFinding error;
+  Fault fault = Fault::Internal;
+  bool inCommands = false;  // met while reading the commands, where notes can explain it
 };
 
-CheckRun translateWatched(const std::string& name, RawInput& input) {
+}  // namespace
+
+FileReport checkDescription(const std::string& name, RawInput& input, const CheckOptions& options) {
+  FileReport report;
+  report.file = name;
   DosTextStream stream(input);
   Translation t(stream, name);
-  Watcher watcher;
+  SourceTracker tracker(stream, t.reader);
+  Watcher watcher(tracker, name, options);
   t.reader.observer = &watcher;
   initDriverImage(t.image);
-  std::optional<Finding> error;
-  std::vector<Finding> notes;
+  std::optional<CheckError> error;
   bool commandsRead = false;
   try {
     readCommands(t);
@@ -312,61 +387,75 @@ CheckRun translateWatched(const std::string& name, RawInput& input) {
     checkCompleteness(t);
     writeTranslatedDriver(t);
   } catch (const Diagnostic& diagnostic) {
-    // The checks of the whole description find what is missing at its end.
-    std::uint64_t offset = commandsRead ? kTextEnd : t.reader.tokenOffset();
-    if (!commandsRead) notes = NoteFinder(t.reader, watcher, diagnostic.fault(), offset).find();
-    const std::string command = diagnostic.command().value_or("");
-    std::string context = command.empty() ? std::string(" (before any command)")
-                                          : formatMessage(" (in %s command)", {command});
-    error = Finding{Severity::Error, offset, messageOf(diagnostic) + context};
+    report.hasError = true;
+    if (diagnostic.fault() == Fault::UnreadableInput) {
+      report.unreadable = true;
+      report.findings.push_back(
+          unreadableFinding(name, messageOf(diagnostic), kReadFailed, stream.failureReason()));
+    } else {
+      // The checks of the whole description find what is missing at its end.
+      error.emplace();
+      error->error.place = commandsRead ? tracker.placeOfTextEnd() : tracker.placeOfToken();
+      error->fault = diagnostic.fault();
+      error->inCommands = !commandsRead;
+      Finding& finding = error->error.finding;
+      finding.file = name;
+      finding.message = messageOf(diagnostic);
+      finding.command = diagnostic.command().value_or("");
+    }
   }
-  CheckRun run;
-  run.findings = std::move(watcher.warnings);
+  t.reader.observer = nullptr;
   // The translation stopped at an empty token before the end of the text: a word that begins
   // with a NUL, which acts as the end.
-  if (t.reader.atEmpty() && t.reader.tokenOffset() < stream.offset())
-    run.findings.push_back({Severity::Warning, t.reader.tokenOffset(), std::string(kNulEnd),
-                            Condition::NulBeforeMore});
+  PlaceRef nul;
+  if (!report.unreadable && t.reader.atEmpty() && t.reader.tokenOffset() < stream.offset())
+    nul = tracker.placeOfToken();
+  const bool hidden = tracker.finish(nul ? std::optional(nul->offset) : std::nullopt);
+  if (nul && nul->atNul && hidden)
+    watcher.warnAt(nul, t.reader, WarningKind::NulEnd, std::string(kNulEnd));
+
+  std::vector<Finding> findings;
+  for (PendingFinding& warning : watcher.warnings) findings.push_back(finished(std::move(warning)));
   if (error) {
-    run.failed = true;
-    run.findings.push_back(std::move(*error));
-    for (Finding& note : notes) run.findings.push_back(std::move(note));
+    std::vector<PendingFinding> notes;
+    if (error->inCommands)
+      notes = NoteFinder(t.reader, watcher, error->fault, error->error.place).find();
+    Finding finding = finished(std::move(error->error));
+    for (PendingFinding& note : notes) {
+      Finding explained = finished(std::move(note));
+      explained.file = name;
+      finding.notes.push_back(std::move(explained));
+    }
+    findings.push_back(std::move(finding));
   }
-  run.located = !stream.failed();
-  return run;
+  // A read error already holds its place in the report: the warnings before it come first.
+  findings.insert(findings.end(), std::make_move_iterator(report.findings.begin()),
+                  std::make_move_iterator(report.findings.end()));
+  report.findings = std::move(findings);
+  report.warningsLeftOut = watcher.leftOut;
+  return report;
 }
 
-}  // namespace
+FileReport unopenedDescription(const std::string& name, const OpenFailure& failure) {
+  FileReport report;
+  report.file = name;
+  report.hasError = report.unreadable = true;
+  report.findings.push_back(
+      unreadableFinding(name, formatMessage("Cannot find printer driver '%s'", {name}),
+                        kUnreadableFile, failure.exists ? failure.reason : std::string()));
+  return report;
+}
 
-bool checkDescription(const std::string& name, const SourceOpener& open, std::string& out) {
-  std::unique_ptr<RawInput> input = open();
-  if (!input) {
-    out += formatMessage("%s: error: Cannot find printer driver '%s'\n", {name, name});
-    return false;
-  }
-  CheckRun run = translateWatched(name, *input);
-  input.reset();
-  std::map<std::uint64_t, SourcePlace> places;
-  std::unique_ptr<RawInput> again = run.located && !run.findings.empty() ? open() : nullptr;
-  if (again) {
-    std::vector<std::uint64_t> offsets;
-    for (const Finding& finding : run.findings) offsets.push_back(finding.offset);
-    places = locateOffsets(*again, offsets);
-  }
-  for (const Finding& finding : run.findings) {
-    auto place = places.find(finding.offset);
-    bool known = place != places.end();
-    // Without the text nothing can be confirmed, so only the findings that need nothing stay.
-    if (known ? !holds(finding.condition, place->second) : finding.condition != Condition::None)
-      continue;
-    appendFinding(out, name, finding, known ? &place->second : nullptr);
-  }
-  return !run.failed;
+FileReport checkDescriptionBytes(const std::string& name, std::string_view description,
+                                 const CheckOptions& options) {
+  MemoryInput input(description);
+  return checkDescription(name, input, options);
 }
 
 bool checkBytes(const std::string& name, std::string_view description, std::string& out) {
-  return checkDescription(
-      name, [&] { return std::make_unique<MemoryInput>(description); }, out);
+  FileReport report = checkDescriptionBytes(name, description);
+  appendTextReport(out, report);
+  return !report.hasError;
 }
 
 }  // namespace prn

@@ -1,25 +1,39 @@
-// prncheck: the translator's checks over description files, each report with its place in the
-// file, the source line and a caret, and notes and warnings about the language's traps.
+// prncheck: the translator's checks over a description, read once as a stream; each finding
+// with its place in the text, the notes that explain an error caused by one of the language's
+// traps, and warnings about what the translator accepts silently.
 #pragma once
 
-#include <functional>
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "check/finding.h"
 #include "platform/text_input.h"
 
 namespace prn {
 
-// Opens the description afresh at each call, null when it cannot be opened: once for the
-// translation, and once more to find lines and columns when there is something to report.
-using SourceOpener = std::function<std::unique_ptr<RawInput>()>;
+// At most this many warnings a file, and one line for those left out.
+inline constexpr std::size_t kMaxWarningsShown = 100;
 
-// Checks one description called `name` in its report, appended to `out`; true when it holds
-// no error (warnings alone leave it clean).
-bool checkDescription(const std::string& name, const SourceOpener& open, std::string& out);
+struct CheckOptions {
+  bool warnings = true;  // false: no warnings are looked for or reported
+  std::size_t maxWarnings = kMaxWarningsShown;
+};
 
-// The same over description bytes held in memory.
+// Checks the description that `input` holds, called `name` in the findings. The text is read
+// once, in memory that does not grow with it.
+FileReport checkDescription(const std::string& name, RawInput& input,
+                            const CheckOptions& options = {});
+
+// The report of a description that could not be opened: the translator's message, and the
+// system's reason as a note when the file is there but cannot be read.
+FileReport unopenedDescription(const std::string& name, const OpenFailure& failure);
+
+// The same check over description bytes held in memory.
+FileReport checkDescriptionBytes(const std::string& name, std::string_view description,
+                                 const CheckOptions& options = {});
+
+// The text report of those bytes appended to `out`; true when they hold no error.
 bool checkBytes(const std::string& name, std::string_view description, std::string& out);
 
 }  // namespace prn

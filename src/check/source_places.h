@@ -1,36 +1,128 @@
-// Places in a description as an editor shows them: line, column and the line's text, found
-// again from offsets in the filtered text (carriage returns dropped, a Ctrl-Z ends it).
+// Places in a description as an editor shows them (line, column and a window of the line's
+// text), found while the translation reads the text: each block of the text is seen once, as
+// it streams past, and only the windows of the places still wanted are kept.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <limits>
-#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "front/reader.h"
 #include "platform/text_input.h"
 
 namespace prn {
 
-// Stands for the end of the text, wherever that turns out to be.
-inline constexpr std::uint64_t kTextEnd = std::numeric_limits<std::uint64_t>::max();
+// How much of a line a report shows on each side of a place: a line longer than this is shown
+// as a window around the place.
+inline constexpr std::size_t kWindowColumns = 160;
 
 struct SourcePlace {
-  std::uint64_t line = 1;            // counted from 1
-  std::uint64_t column = 1;          // counted from 1 in characters (bytes): a tab counts as one
-  std::string text;                  // the whole line, without its line feed
-  bool afterBlankOrComment = false;  // the line before is blank or a comment line
-  bool atNul = false;                // the character at the place is a NUL
-  bool contentAfter = false;         // a character other than NUL, blank or line feed follows it
+  std::uint64_t offset = 0;  // in the filtered text (carriage returns dropped)
+  std::uint64_t line = 1;    // counted from 1
+  std::uint64_t column = 1;  // counted from 1 in characters (bytes): a tab counts as one
+  // The line's text before the place, at most kWindowColumns characters of it, and whether
+  // that reaches back to the start of the line.
+  std::string before;
+  bool lineStartShown = true;
+  // The text from the place on, at most kWindowColumns characters, without the line feed, and
+  // whether that reaches the end of the line.
+  std::string after;
+  bool lineEndShown = false;
+  // Characters of the token that begins at the place, as the reader split it (a word before
+  // any cut): 1 for "=", 0 for a line end or the end of the text.
+  std::uint64_t wordLength = 0;
+  bool firstWordOfLine = false;  // the place is the first character of the line but blanks
+  bool atNul = false;            // the character at the place is a NUL
+
+  // How far the text after the place has been taken in; complete once the window is full or
+  // the line ended.
+  std::uint64_t filledTo = 0;
+  bool complete = false;
 };
 
-// Reads the filtered text of `input` once and finds the places of `offsets`. An offset at or
-// past the end of the text is the end: the last line feed when the text ends with one, so
-// the end is shown on the last line rather than on an empty line after it.
-std::map<std::uint64_t, SourcePlace> locateOffsets(RawInput& input,
-                                                   std::vector<std::uint64_t> offsets);
+// The line as a report shows it: the whole line, or a window of it with "..." where it is cut,
+// and the index of the place's character in that text.
+struct SourceExcerpt {
+  std::string text;
+  std::size_t caret = 0;
+};
+SourceExcerpt excerptOf(const SourcePlace& place);
 
-// True when the line is empty or blank, or its first word begins with ";".
-bool isBlankOrCommentLine(std::string_view line);
+// Follows the text of one translation as the reader takes it in: a tap on its stream, and
+// the reader whose current token is the place findings ask for. A place is made only when it
+// is asked for, from the block of text at hand; what may still be asked for once a block is
+// gone is kept when the block is done.
+class SourceTracker final : public TextTap {
+ public:
+  SourceTracker(DosTextStream& stream, const Reader& reader);
+  ~SourceTracker() override;
+  SourceTracker(const SourceTracker&) = delete;
+  SourceTracker& operator=(const SourceTracker&) = delete;
+
+  // The line of the reader's current token, without making its place (0 if unknown).
+  std::uint64_t lineOfToken();
+  // The place of the reader's current token (the end of the text for the empty token there),
+  // shared with whoever keeps it; its window fills in as the text streams on.
+  std::shared_ptr<const SourcePlace> placeOfToken();
+  // The end of the whole text, which is read through to find it.
+  std::shared_ptr<const SourcePlace> placeOfTextEnd();
+
+  // After the translation: reads on through the text until every place kept has its window,
+  // and, given a NUL's offset, until it is known whether more than NUL bytes, blanks and line
+  // ends follow it. Returns that answer (false without an offset).
+  bool finish(std::optional<std::uint64_t> nulOffset);
+
+  void blockDone(const char* begin, const char* end, std::uint64_t offset) override;
+
+ private:
+  // A character taken in, with what its place needs besides the text around it.
+  struct Mark {
+    std::uint64_t offset = 0;
+    std::uint64_t line = 0;
+    std::uint64_t lineStart = 0;
+    bool firstWordOfLine = false;
+    char at = 0;
+  };
+  using PlacePtr = std::shared_ptr<SourcePlace>;
+
+  void catchUp();
+  void scanSegment(const char* begin, const char* end);
+  void scanLines(const char* begin, const char* end);
+  Mark markAtPoint(char at) const;
+  Mark markOfLast(char last) const;
+  std::uint64_t blockOffset() const;
+  std::string textBefore(std::uint64_t offset, std::uint64_t lineStart) const;
+  PlacePtr placeOf(const Mark& mark);
+  PlacePtr findPlaceOfToken(std::uint64_t token);
+  const Mark* findMarkOfToken(std::uint64_t token) const;
+  PlacePtr placeOfEnd();
+  std::uint64_t lengthOfToken() const;
+  void feedOpenPlaces(const char* begin, const char* end, std::uint64_t offset);
+  void closeOpenPlaces(bool lineEnded);
+  bool anyPlaceOpen() const;
+
+  DosTextStream& stream_;
+  const Reader& reader_;
+  std::uint64_t point_ = 0;  // the text before this offset has been taken in
+  std::uint64_t line_ = 1;
+  std::uint64_t lineStart_ = 0;
+  std::optional<std::uint64_t> firstContent_;  // of the current line: its first non-blank
+  std::uint64_t lineGoesOnTo_ = 0;             // the current line holds every offset below this one
+  // The line the last line feed taken in ended: its number, start and line feed.
+  std::uint64_t endedLine_ = 0, endedStart_ = 0, endedLineFeed_ = 0;
+  std::string endedTail_;  // its text before the line feed, once that block is gone
+  // The current line's last characters before the current block.
+  std::string carry_;
+  std::optional<Mark> token_;      // the reader's token, when the text passed it
+  std::optional<Mark> lookahead_;  // the character before point_: the next token may begin there
+  PlacePtr anchor_;                // the place of the reader's token, once made
+  PlacePtr lookaheadPlace_;        // the lookahead's place, made when its block was done
+  std::vector<PlacePtr> open_;     // places still taking in the text after them
+  std::optional<std::uint64_t> lastContent_;  // of the last character but NUL, blank, line feed
+};
 
 }  // namespace prn

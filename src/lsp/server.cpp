@@ -5,6 +5,8 @@
 #include "base/cp866.h"
 #include "base/format.h"
 #include "base/mnemonics.h"
+#include "check/check.h"
+#include "check/report.h"
 #include "fonts/assignment.h"
 #include "fonts/font.h"
 #include "front/run.h"
@@ -87,13 +89,13 @@ std::uint32_t unsignedMember(const json& object, const char* name) {
   return value.get<std::uint32_t>();
 }
 
-int severityOf(CheckerFinding::Severity severity) {
+int severityOf(Severity severity) {
   switch (severity) {
-    case CheckerFinding::Severity::Error:
+    case Severity::Error:
       return kSeverityError;
-    case CheckerFinding::Severity::Warning:
+    case Severity::Warning:
       return kSeverityWarning;
-    case CheckerFinding::Severity::Note:
+    case Severity::Note:
       break;
   }
   return kSeverityInformation;
@@ -254,7 +256,7 @@ void Server::publishDiagnostics(const std::string& uri, std::string& out) {
          {"message",
           "this character has no form in code page 866, the character set of descriptions"}});
   }
-  auto rangeOf = [&](const CheckerFinding& finding) {
+  auto rangeOf = [&](const Finding& finding) {
     if (finding.line == 0) {
       const Position end = text.positionOf(text.text().size());
       return rangeJson(end, end);
@@ -264,17 +266,29 @@ void Server::publishDiagnostics(const std::string& uri, std::string& out) {
                                               : std::min(start + 1, text.lineEnd(finding.line - 1));
     return rangeJson(text.positionOf(start), text.positionOf(std::max(start, end)));
   };
-  for (const CheckerFinding& finding : checker_(text.description())) {
+  // The checker's findings on the text as a file would hold it, as prncheck reports them.
+  const FileReport report = checkDescriptionBytes(uri, text.description());
+  for (const Finding& finding : report.findings) {
     json diagnostic = {{"range", rangeOf(finding)},
                        {"severity", severityOf(finding.severity)},
                        {"source", "prncheck"},
-                       {"message", utf8(finding.message)}};
+                       {"message", utf8(findingMessage(finding))}};
     json related = json::array();
-    for (const CheckerFinding& note : finding.notes)
+    for (const Finding& note : finding.notes)
       related.push_back({{"location", {{"uri", uri}, {"range", rangeOf(note)}}},
-                         {"message", utf8(note.message)}});
+                         {"message", utf8(findingMessage(note))}});
     if (!related.empty()) diagnostic["relatedInformation"] = std::move(related);
     diagnostics.push_back(std::move(diagnostic));
+  }
+  if (report.warningsLeftOut > 0) {
+    const Position end = text.positionOf(text.text().size());
+    diagnostics.push_back(
+        {{"range", rangeJson(end, end)},
+         {"severity", kSeverityInformation},
+         {"source", "prncheck"},
+         {"message",
+          formatMessage("%s more warnings not shown",
+                        {decimalText(static_cast<long long>(report.warningsLeftOut))})}});
   }
   send({{"jsonrpc", "2.0"},
         {"method", "textDocument/publishDiagnostics"},

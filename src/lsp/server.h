@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,23 +17,8 @@
 
 namespace prn::lsp {
 
-// A finding of the checker, placed in the description's text as the checker reports it.
-struct CheckerFinding {
-  enum class Severity { Error, Warning, Note };
-  Severity severity = Severity::Error;
-  std::uint64_t line = 0, column = 0;      // from 1; line 0 when the finding has no place
-  std::optional<std::uint64_t> endColumn;  // one past the last column, when known
-  std::string message;                     // code page 866 bytes, as the checker words it
-  std::vector<CheckerFinding> notes;
-};
-
-// Checks description bytes as prncheck does.
-using Checker = std::function<std::vector<CheckerFinding>(std::string_view description)>;
-
 class Server {
  public:
-  explicit Server(Checker checker) : checker_(std::move(checker)) {}
-
   // Handles one frame of the input; what is to be sent back, framed, is appended to `out`.
   void handle(const Frame& frame, std::string& out);
 
@@ -65,7 +49,6 @@ class Server {
   nlohmann::json definition(const nlohmann::json& params);
   nlohmann::json documentSymbols(const nlohmann::json& params);
 
-  Checker checker_;
   std::map<std::string, Document> documents_;
   bool initialized_ = false;
   bool shutDown_ = false;

@@ -6,8 +6,12 @@
 
 namespace prn {
 
-// Why the last call into the system failed (errno, or the last error of a Windows call), in
-// English whatever the locale; to be asked right after the call that failed.
+// The system's words for the error number `error` (an errno value, or the error of a Windows
+// call), the same bytes whatever the locale; on Windows the errors users meet are given the
+// words a POSIX host prints for them, so that both builds report alike.
+std::string systemErrorText(unsigned long error);
+
+// Why the last call into the system failed; to be asked right after the call that failed.
 std::string lastSystemError();
 
 // The line a program prints on standard error when its standard output cannot be written:

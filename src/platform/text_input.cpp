@@ -5,6 +5,11 @@
 
 namespace prn {
 
+std::unique_ptr<RawInput> openInputFile(const std::string& path) {
+  OpenFailure failure;
+  return openInputFile(path, failure);
+}
+
 std::ptrdiff_t MemoryInput::readSome(char* buffer, std::size_t size) {
   const std::size_t count = std::min(size, bytes_.size());
   if (count != 0) std::memcpy(buffer, bytes_.data(), count);
@@ -13,6 +18,8 @@ std::ptrdiff_t MemoryInput::readSome(char* buffer, std::size_t size) {
 }
 
 bool DosTextStream::refill() {
+  // Once a block, so a run without a tap pays one test per 64 KiB.
+  if (tap_ && limit_ != buffer_) tap_->blockDone(buffer_, limit_, delivered_);
   delivered_ += static_cast<std::uint64_t>(limit_ - buffer_);
   next_ = limit_ = buffer_;
   // A block may hold nothing but carriage returns, so read until something survives.

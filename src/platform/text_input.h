@@ -27,6 +27,8 @@ class RawInput {
   // The identity of the regular file being read; null for bytes in memory, a pipe or a
   // device, which no output file can overwrite.
   virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
+  // After a failed read, the system's words for why (empty when it gave none).
+  virtual std::string failureReason() const { return {}; }
 };
 
 class MemoryInput final : public RawInput {
@@ -38,10 +40,28 @@ class MemoryInput final : public RawInput {
   std::string_view bytes_;
 };
 
+// Why a file could not be opened for reading.
+struct OpenFailure {
+  bool exists = false;  // it is there, but cannot be read (or is a directory)
+  std::string reason;   // the system's words, as "Permission denied"
+};
+
 // Opens an existing file for reading; null when it cannot be opened or is a directory.
 std::unique_ptr<RawInput> openInputFile(const std::string& path);
-// Standard input as a raw source; null when there is none.
+// The same, saying in `failure` why when it cannot.
+std::unique_ptr<RawInput> openInputFile(const std::string& path, OpenFailure& failure);
+
+// The standard input of the process, as bytes; it stays open when the source is released.
 std::unique_ptr<RawInput> openStandardInput();
+
+// Shown each block of filtered text once, in order, before the stream reads the next one
+// over it: a way to follow the text as it streams past without reading it a second time.
+class TextTap {
+ public:
+  virtual ~TextTap() = default;
+  // The block [begin, end) starts at `offset` in the filtered text.
+  virtual void blockDone(const char* begin, const char* end, std::uint64_t offset) = 0;
+};
 
 // The DOS text view of a raw source: every carriage return is dropped, a Ctrl-Z ends the
 // input, all other bytes pass unchanged. get() is the reader's per-character path, so it
@@ -70,6 +90,13 @@ class DosTextStream {
 
   // True when the input ended because a read failed.
   bool failed() const { return failed_; }
+  // Why that read failed, in the system's words.
+  std::string failureReason() const { return input_.failureReason(); }
+
+  // Shown every block before the next one replaces it; null for none (the translator's run).
+  void setTap(TextTap* tap) { tap_ = tap; }
+  // The current block from its start: [blockBegin(), limit()) follows the blocks shown.
+  const char* blockBegin() const { return buffer_; }
   // Characters delivered so far, counted after the filtering.
   std::uint64_t offset() const { return offsetAt(next_); }
   // The offset of a point in [cursor(), limit()].
@@ -88,6 +115,7 @@ class DosTextStream {
   std::uint64_t delivered_ = 0;  // characters of the blocks before the current one
   bool finished_ = false;
   bool failed_ = false;
+  TextTap* tap_ = nullptr;
 };
 
 }  // namespace prn

@@ -1,6 +1,10 @@
 #include "tools/prncheck.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "check/check.h"
+#include "check/report.h"
 #include "tools/charset.h"
 #include "tools/options.h"
 
@@ -12,27 +16,61 @@ namespace prn {
 namespace {
 
 constexpr std::string_view kHelp =
-    "Usage: prncheck FILE...\n"
+    "Usage: prncheck [OPTION]... FILE...\n"
     "Check printer driver descriptions for the QUORVEN text processor as prncomp translates\n"
     "them, without writing a driver file, and report the first error of each FILE with its\n"
-    "line and column.\n"
+    "line and column. With FILE -, read standard input.\n"
     "\n"
+    "  -w                     report no warnings\n"
+    "  -Werror                let warnings fail the check, as errors do\n"
+    "      --format=FORMAT    text (the default), or json: one JSON document of every\n"
+    "                         file's findings on standard output\n"
     "      --charset=auto|cp866|utf-8\n"
-    "                 auto (the default) converts code page 866 text for a terminal\n"
-    "                 that shows UTF-8, cp866 never converts, utf-8 converts wherever\n"
-    "                 the output goes; PRN_CHARSET sets the same\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
+    "                         auto (the default) converts code page 866 text for a\n"
+    "                         terminal that shows UTF-8, cp866 never converts, utf-8\n"
+    "                         converts wherever the output goes; PRN_CHARSET sets the same\n"
+    "      --help             display this help and exit\n"
+    "      --version          output version information and exit\n"
     "\n"
     "Each report is a line FILE:LINE:COLUMN: error: MESSAGE (in COMMAND command), then the\n"
-    "source line and a caret under the place; notes explain the error, and warnings name\n"
-    "what the translator accepts silently although it is almost always a slip.\n"
+    "source line (a window of it when it is long) and a caret under the place; notes explain\n"
+    "the error, and warnings name what the translator accepts silently although it is\n"
+    "almost always a slip. Warnings of one kind on one line are reported once, and a file\n"
+    "reports at most 100 warnings.\n"
     "\n"
-    "Exit status: 0 when no FILE holds an error (warnings alone do not count), 1 when one\n"
-    "does or cannot be read, 2 when the command line is wrong.\n";
+    "Exit status: 0 when no FILE holds an error (nor, with -Werror, a warning), 1 when one\n"
+    "does, 2 when the command line is wrong or a FILE cannot be read.\n";
 
 constexpr ToolInfo kTool{"prncheck", kHelp, "prncheck (prncomp) " PRN_VERSION "\n", ""};
-constexpr OptionSpec kOptions[] = {kCharsetOption};
+constexpr OptionSpec kOptions[] = {
+    {"-w"},
+    {"-Werror"},
+    {"--format", true},
+    kCharsetOption,
+};
+
+constexpr int kFindingStatus = 1;
+constexpr int kUnreadableStatus = 2;
+
+// Standard input is named as the compilers name it.
+constexpr std::string_view kStandardInputName = "<stdin>";
+
+FileReport checkOperand(const std::string& operand, const CheckOptions& options) {
+  if (operand == "-") {
+    std::unique_ptr<RawInput> input = openStandardInput();
+    return checkDescription(std::string(kStandardInputName), *input, options);
+  }
+  OpenFailure failure;
+  std::unique_ptr<RawInput> input = openInputFile(operand, failure);
+  if (!input) return unopenedDescription(operand, failure);
+  return checkDescription(operand, *input, options);
+}
+
+bool holdsWarning(const FileReport& report) {
+  return report.warningsLeftOut > 0 ||
+         std::any_of(report.findings.begin(), report.findings.end(),
+                     [](const Finding& finding) { return finding.severity == Severity::Warning; });
+}
 
 }  // namespace
 
@@ -42,13 +80,31 @@ int runPrncheck(const std::vector<std::string>& args, CharsetChoice& charset, st
   if (std::optional<int> status = parseCommandLine(kTool, kOptions, args, line, out, err))
     return *status;
   if (std::optional<int> status = chooseCharset(kTool, line, charset, err)) return *status;
+  const std::string format = line.value("--format").value_or("text");
+  if (format != "text" && format != "json")
+    return usageError(kTool, err, "invalid argument '%s' for '%s' (valid arguments: %s)",
+                      {format, "--format", "text, json"});
   if (line.operands.empty()) return operandError(kTool, err, "missing file operand");
-  bool clean = true;
-  for (const std::string& file : line.operands)
-    if (!checkDescription(
-            file, [&] { return openInputFile(file); }, out))
-      clean = false;
-  return clean ? 0 : 1;
+  CheckOptions options;
+  options.warnings = !line.has("-w");
+  const bool warningsFail = line.has("-Werror");
+
+  int status = 0;
+  std::vector<FileReport> reports;
+  for (const std::string& operand : line.operands) {
+    FileReport report = checkOperand(operand, options);
+    if (report.unreadable)
+      status = kUnreadableStatus;
+    else if (report.hasError || (warningsFail && holdsWarning(report)))
+      status = std::max(status, kFindingStatus);
+    // The text report goes out file by file; the JSON document is one, at the end.
+    if (format == "json")
+      reports.push_back(std::move(report));
+    else
+      appendTextReport(out, report);
+  }
+  if (format == "json") out += jsonReport(reports);
+  return status;
 }
 
 }  // namespace prn

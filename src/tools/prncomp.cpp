@@ -8,6 +8,10 @@
 #include "image/listing.h"
 #include "platform/output_file.h"
 
+#ifndef PRN_VERSION
+#error "PRN_VERSION must be defined by the build"
+#endif
+
 namespace prn {
 namespace {
 
@@ -70,6 +74,11 @@ int runPrncomp(const std::vector<std::string>& args, CharsetChoice& charset, std
   // banner: nothing on standard output, and the status of a usage error.
   if (std::optional<int> status = chooseCharsetFromVariable("prncomp", charset, err))
     return *status;
+  // Alone, as the standard tools take it; any other use of the word keeps its old meaning.
+  if (args.size() == 1 && args[0] == "--version") {
+    out += "prncomp " PRN_VERSION "\n";
+    return 0;
+  }
   out += kBanner;
   if (args.size() != 2) {
     out += kUsage;

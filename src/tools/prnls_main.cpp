@@ -2,7 +2,6 @@
 #include <memory>
 #include <string>
 
-#include "lsp/checker.h"
 #include "lsp/server.h"
 #include "platform/console.h"
 
@@ -10,7 +9,7 @@ int main() {
   std::unique_ptr<prn::RawInput> input = prn::openStandardInput();
   if (!input) return 1;
   prn::lsp::FrameReader frames(*input);
-  prn::lsp::Server server(prn::lsp::checkDescription);
+  prn::lsp::Server server;
   std::string out;
   while (!server.exited()) {
     server.handle(frames.next(), out);

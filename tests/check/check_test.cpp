@@ -1,20 +1,17 @@
 #include "check/check.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <random>
 
+#include "check/report.h"
 #include "front/observer.h"
 #include "front/run.h"
 #include "test_support.h"
 
 namespace prn {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Everything a driver needs after its font "a", so that a case can put its own font first.
 // Line numbers of the whole, with the font below: 3 INITIAL ... 12 ASSIGNMENT.
@@ -105,10 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "\n"
                   "^\n",
                   false},
-        CheckCase{"a line that spans blocks of the input, after a longer one",
+        CheckCase{"a line that spans blocks of the input, after a longer one: its end is shown",
                   "; " + std::string(70000, 'c') + "\nLOAD x" + std::string(70000, ' ') + " y\n",
-                  "d.txt:2:70008: error: Unknown command (in y command)\nLOAD x" +
-                      std::string(70000, ' ') + " y\n" + std::string(70007, ' ') + "^\n",
+                  "d.txt:2:70008: error: Unknown command (in y command)\n..." +
+                      std::string(159, ' ') + "y\n" + std::string(162, ' ') + "^\n",
                   false},
         CheckCase{"comments and a blank line: the end is on the last line", "; c\n\n",
                   "d.txt:2:1: error: No any font definition (before any command)\n"
@@ -332,34 +329,231 @@ INSTANTIATE_TEST_SUITE_P(
                   "^\n",
                   false}));
 
-// The text read the second time, to find places, is the text the translation read.
-TEST(CheckPlaces, TheTextIsReadAgainOnlyWhenThereIsSomethingToReport) {
-  int opened = 0;
-  std::string text = complete();
-  SourceOpener open = [&] {
-    ++opened;
-    return std::make_unique<MemoryInput>(text);
+// The traps the notes name that are new to the language's users: a byte-order mark, and a
+// comment inside a table.
+INSTANTIATE_TEST_SUITE_P(
+    TrapNotes, CheckReports,
+    testing::Values(
+        CheckCase{"a byte-order mark at the start joins the first word", "\xEF\xBB\xBFINIT ESC\n",
+                  "d.txt:1:1: error: Unknown command (in \xEF\xBB\xBFINIT command)\n"
+                  "\xEF\xBB\xBFINIT ESC\n"
+                  "^\n"
+                  "d.txt:1:1: note: the file begins with a UTF-8 byte-order mark, which the "
+                  "translator reads as part of the first word; save the file without it\n"
+                  "\xEF\xBB\xBFINIT ESC\n"
+                  "^\n",
+                  false},
+        CheckCase{"the same bytes on a later line are no byte-order mark",
+                  "INIT ESC\n\xEF\xBB\xBFINIT ESC\n",
+                  "d.txt:2:1: error: Unknown command (in \xEF\xBB\xBFINIT command)\n"
+                  "\xEF\xBB\xBFINIT ESC\n"
+                  "^\n",
+                  false},
+        CheckCase{"a lone ';' in a table is the code 59, here out of the font's range",
+                  "FONT a\n FIRST 65\n LAST 66\n WIDTH 12\n PROPORTIONAL 65=1\n; widths\n",
+                  "d.txt:6:1: error: Code out of range in PROPROTIONAL table in font 'a' (in FONT "
+                  "command)\n"
+                  "; widths\n"
+                  "^\n"
+                  "d.txt:6:1: note: inside a table a lone ';' is the code 59: a comment needs ';' "
+                  "joined to its text\n"
+                  "; widths\n"
+                  "^\n",
+                  false},
+        CheckCase{"in the range, the entry fails at the word after it; a blank line before it "
+                  "does not end the table",
+                  "FONT a\n FIRST 32\n LAST 126\n WIDTH 12\n PROPORTIONAL 65=1\n\n; widths\n",
+                  "d.txt:7:3: error: No '=' in PROPORTIONAL table in font 'a' (in FONT command)\n"
+                  "; widths\n"
+                  "  ^\n"
+                  "d.txt:7:3: note: inside a table a lone ';' is the code 59: a comment needs ';' "
+                  "joined to its text\n"
+                  "; widths\n"
+                  "  ^\n",
+                  false},
+        CheckCase{"at the end of its line, the entry fails at the line's end",
+                  "FONT a\n FIRST 32\n LAST 126\n WIDTH 12\n RECODE 65=66\n   ;\n",
+                  "d.txt:6:5: error: Bad recoding for '59' code in font 'a' (in FONT command)\n"
+                  "   ;\n"
+                  "    ^\n"
+                  "d.txt:6:5: note: inside a table a lone ';' is the code 59: a comment needs ';' "
+                  "joined to its text\n"
+                  "   ;\n"
+                  "    ^\n",
+                  false},
+        CheckCase{"';' joined to its text ends the table, and the font with it",
+                  "FONT a\n FIRST 32\n LAST 126\n WIDTH 12\n PROPORTIONAL 65=1\n;widths\n"
+                  " SPACEWIDTH 3\n",
+                  "d.txt:7:2: error: Unknown command (in SPACEWIDTH command)\n"
+                  " SPACEWIDTH 3\n"
+                  " ^\n"
+                  "d.txt:7:2: note: a blank or comment line ends the block; this line was read "
+                  "as a new command\n"
+                  " SPACEWIDTH 3\n"
+                  " ^\n",
+                  false},
+        CheckCase{"a ';' after '=' is a width, not a code",
+                  "FONT a\n FIRST 65\n LAST 66\n WIDTH 12\n PROPORTIONAL 65=; x\n",
+                  "d.txt:5:18: warning: no number here: 0 is stored\n"
+                  " PROPORTIONAL 65=; x\n"
+                  "                 ^\n"
+                  "d.txt:5:20: error: Code out of range in PROPROTIONAL table in font 'a' (in "
+                  "FONT command)\n"
+                  " PROPORTIONAL 65=; x\n"
+                  "                   ^\n",
+                  false}));
+
+// A line longer than a screen is shown as a window around its place, cut marks where it is
+// cut, the caret under the place.
+TEST(CheckWindows, ALongLineIsShownAroundThePlace) {
+  // A font whose table line holds `before` entries, the word "bad" that ends the table (and,
+  // being no command, the check), then `after` entries; an entry is "65=1" and `tail`.
+  auto text = [](std::size_t before, std::size_t after, std::string_view tail) {
+    std::string line = " PROPORTIONAL";
+    auto entries = [&](std::size_t count) {
+      for (std::size_t i = 0; i < count; ++i) (line += " 65=1") += tail;
+    };
+    entries(before);
+    line += " bad";
+    entries(after);
+    return line;
   };
-  std::string out;
-  EXPECT_TRUE(checkDescription("d.txt", open, out));
-  EXPECT_EQ(opened, 1);
-  text = "init\n";
-  opened = 0;
-  EXPECT_FALSE(checkDescription("d.txt", open, out));
-  EXPECT_EQ(opened, 2);
+  struct Case {
+    const char* what;
+    std::string line;
+    std::size_t shownBefore, shownAfter;  // of the line's text, around "bad"
+    bool cutBefore, cutAfter;
+  };
+  const Case cases[] = {
+      {"in the middle: half a window on each side", text(10000, 10000, ""), 80, 80, true, true},
+      {"at the end: all of the window before it", text(20000, 0, ""), 157, 3, true, false},
+      {"near the start: the line from its start", text(2, 20000, ""), 24, 136, false, true},
+      {"tabs before the place stay tabs", text(10000, 10000, "\t"), 80, 80, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string description = "FONT a\n FIRST 65\n LAST 65\n WIDTH 12\n" + c.line + "\n";
+    const std::size_t at = c.line.find("bad");
+    std::string shown = (c.cutBefore ? "..." : "") +
+                        c.line.substr(at - c.shownBefore, c.shownBefore + c.shownAfter) +
+                        (c.cutAfter ? "..." : "");
+    std::string caret =
+        (c.cutBefore ? "   " : "") + c.line.substr(at - c.shownBefore, c.shownBefore);
+    for (char& ch : caret)
+      if (ch != '\t') ch = ' ';
+    std::string out;
+    EXPECT_FALSE(checkBytes("d.txt", description, out));
+    EXPECT_EQ(out, "d.txt:5:" + std::to_string(at + 1) +
+                       ": error: Unknown command (in bad command)\n" + shown + "\n" + caret +
+                       "^\n");
+  }
 }
 
-TEST(CheckPlaces, WithoutTheTextAgainReportsKeepTheirWordsAndLoseTheirPlaces) {
-  int opened = 0;
-  SourceOpener open = [&]() -> std::unique_ptr<RawInput> {
-    if (opened++ > 0) return nullptr;
-    return std::make_unique<MemoryInput>("init\n");
-  };
+TEST(CheckWindows, AtTheStartOfALongLineTheLineIsShownFromItsStart) {
+  std::string line = "bad";
+  for (int i = 0; i < 50000; ++i) line += " A";
   std::string out;
-  EXPECT_FALSE(checkDescription("d.txt", open, out));
-  // The case note needs the place to be sure the word begins its line, so it is left out.
-  EXPECT_EQ(out, "d.txt: error: Unknown command (in init command)\n");
+  EXPECT_FALSE(checkBytes("d.txt", line, out));
+  EXPECT_EQ(out, "d.txt:1:1: error: Unknown command (in bad command)\n" + line.substr(0, 160) +
+                     "...\n^\n");
 }
+
+// Reports at most one warning of a kind on a line, and at most kMaxWarningsShown a file.
+TEST(CheckLimits, AKindOfWarningIsReportedOnceALineWithTheCountOfTheOthers) {
+  std::string out;
+  EXPECT_TRUE(checkBytes(
+      "d.txt",
+      "FONT a\n FIRST 65\n LAST 68\n WIDTH 12\n PROPORTIONAL 65=300 66=x 67=301 68=302\n" +
+          std::string(kRest),
+      out));
+  EXPECT_EQ(out,
+            "d.txt:5:18: warning: 300 is stored as 44: numbers are kept modulo 256 here (and 2 "
+            "more on this line)\n"
+            " PROPORTIONAL 65=300 66=x 67=301 68=302\n"
+            "                 ^\n"
+            "d.txt:5:25: warning: no number here: 0 is stored\n"
+            " PROPORTIONAL 65=300 66=x 67=301 68=302\n"
+            "                        ^\n");
+}
+
+TEST(CheckLimits, AFileReportsAtMostAHundredWarningsThenHowManyAreLeftOut) {
+  std::string text;
+  for (int i = 0; i < 99; ++i) text += "INIT 300\n";
+  text += "INIT 300 301\n";  // the hundredth, with one more of its kind on its line
+  for (int i = 0; i < 50; ++i) text += "INIT 300\n";
+  FileReport report = checkDescriptionBytes("d.txt", text + "init\n");
+  ASSERT_EQ(report.findings.size(), 101u);
+  EXPECT_EQ(report.findings[99].line, 100u);
+  EXPECT_EQ(report.findings[99].moreOnLine, 1u);
+  EXPECT_EQ(report.warningsLeftOut, 50u);
+  std::string out;
+  appendTextReport(out, report);
+  // The count closes the warnings, before the error.
+  EXPECT_NE(out.find("^\nd.txt: note: 50 more warnings not shown\nd.txt:151:1: error: "),
+            std::string::npos);
+  EXPECT_EQ(checkDescriptionBytes("d.txt", text, {true, 500}).warningsLeftOut, 0u);
+}
+
+TEST(CheckLimits, OutputStaysInProportionToTheDescription) {
+  for (std::size_t entries : {1000u, 16000u}) {
+    std::string oneLine = "FONT a\n FIRST 65\n LAST 65\n WIDTH 12\n PROPORTIONAL";
+    std::string manyLines;
+    for (std::size_t i = 0; i < entries; ++i) {
+      oneLine += " 65=300";
+      manyLines += "INIT 300 x" + std::string(200, 'y') + "\n";
+    }
+    for (const std::string& text : {oneLine, manyLines}) {
+      std::string out;
+      checkBytes("d.txt", text, out);
+      EXPECT_LT(out.size(), 16 * entries) << entries << " entries";
+    }
+  }
+}
+
+TEST(CheckLimits, WithoutWarningsOnlyTheErrorIsReported) {
+  FileReport report = checkDescriptionBytes("d.txt", "INIT 300\nINIT esc\n", {false});
+  ASSERT_EQ(report.findings.size(), 1u);
+  EXPECT_EQ(report.findings[0].severity, Severity::Error);
+  EXPECT_EQ(report.findings[0].notes.size(), 1u);
+}
+
+// The structured findings behind both reports.
+TEST(CheckFindings, CarryTheirPlaceWordCommandAndNotes) {
+  FileReport report = checkDescriptionBytes("d.txt", "INIT 300 ESC\nFONT a\n\tWIDTH 12\n");
+  ASSERT_EQ(report.findings.size(), 2u);
+  const Finding& warning = report.findings[0];
+  EXPECT_EQ(warning.severity, Severity::Warning);
+  EXPECT_EQ(std::tie(warning.line, warning.column), std::make_tuple(1u, 6u));
+  EXPECT_EQ(warning.endColumn, 9u);
+  EXPECT_EQ(warning.command, "INIT");
+  const Finding& error = report.findings[1];
+  EXPECT_EQ(error.message, "WIDTH not defined in font 'a'");
+  EXPECT_EQ(error.command, "FONT");
+  EXPECT_EQ(std::tie(error.line, error.column), std::make_tuple(3u, 1u));
+  EXPECT_EQ(error.endColumn, 7u);  // the word with its tab
+  ASSERT_EQ(error.notes.size(), 1u);
+  EXPECT_EQ(error.notes[0].severity, Severity::Note);
+  EXPECT_EQ(error.notes[0].line, 3u);
+  EXPECT_EQ(error.notes[0].command, std::nullopt);
+  EXPECT_TRUE(report.hasError);
+  EXPECT_FALSE(report.unreadable);
+}
+
+// Gives the bytes in pieces of a few bytes each, as a pipe may.
+class PiecewiseInput final : public RawInput {
+ public:
+  PiecewiseInput(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+  std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
+    std::size_t count = std::min({size, piece_, bytes_.size()});
+    std::copy_n(bytes_.data(), count, buffer);
+    bytes_.remove_prefix(count);
+    return static_cast<std::ptrdiff_t>(count);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t piece_;
+};
 
 // Descriptions made of the language's words and traps, most of them broken somewhere.
 std::vector<std::string> wordSoups(std::size_t count) {
@@ -456,6 +650,29 @@ TEST(CheckAgreement, EveryVerdictAndMessageIsTheTranslators) {
     std::string line = out.substr(at + 2, out.find('\n', at) - at - 2);
     EXPECT_EQ(line, errorLineFor(translated.diagnostic)) << testing::PrintToString(text);
     EXPECT_EQ(out.find(": error: ", at + 1), std::string::npos) << "a second error in " << out;
+  }
+}
+
+std::string textReport(const FileReport& report) {
+  std::string out;
+  appendTextReport(out, report);
+  return out;
+}
+
+// The places are found as the text streams past, so the blocks it arrives in change nothing.
+TEST(CheckAgreement, TheReportIsTheSameHoweverTheInputArrives) {
+  std::vector<std::string> texts = wordSoups(600);
+  texts.push_back("LOAD x" + std::string(200, '\t') + " y\r\n");
+  texts.push_back("FONT a\r\n FIRST 65\r\n LAST 66\r\n WIDTH 12\r\n PROPORTIONAL 65=300 66=1 " +
+                  std::string(300, ' ') + "\n\n; c\r\n");
+  for (const std::string& text : texts) {
+    const std::string whole = textReport(checkDescriptionBytes("d.txt", text));
+    for (std::size_t piece : {1u, 2u, 7u}) {
+      PiecewiseInput input(text, piece);
+      FileReport report = checkDescription("d.txt", input);
+      for (const Finding& finding : report.findings) EXPECT_GT(finding.line, 0u) << whole;
+      ASSERT_EQ(textReport(report), whole) << piece << " " << testing::PrintToString(text);
+    }
   }
 }
 

@@ -5,7 +5,6 @@
 #include "fonts/font.h"
 #include "front/run.h"
 #include "image/driver_format.h"
-#include "lsp/checker.h"
 #include "lsp/language_help.h"
 
 namespace prn::lsp {
@@ -16,8 +15,6 @@ using nlohmann::json;
 // A client's side of a session: each message sent, and the messages that came back.
 class Session {
  public:
-  Session() : server_(checkDescription) {}
-
   std::vector<json> send(const json& message) { return sendBytes(message.dump()); }
   std::vector<json> sendBytes(const std::string& body) {
     return sendFrame({Frame::Kind::Body, body});

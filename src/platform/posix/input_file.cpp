@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,65 +10,81 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system_error.h"
 #include "platform/text_input.h"
 
 namespace prn {
 namespace {
 
-class PosixInputFile final : public RawInput {
+class PosixInput final : public RawInput {
  public:
-  PosixInputFile(int fd, std::optional<FileIdentity> identity) : fd_(fd), identity_(identity) {}
-  PosixInputFile(const PosixInputFile&) = delete;
-  PosixInputFile& operator=(const PosixInputFile&) = delete;
-  ~PosixInputFile() override { ::close(fd_); }
+  PosixInput(int fd, bool owned, std::optional<FileIdentity> identity)
+      : fd_(fd), owned_(owned), identity_(identity) {}
+  PosixInput(const PosixInput&) = delete;
+  PosixInput& operator=(const PosixInput&) = delete;
+  ~PosixInput() override {
+    if (owned_) ::close(fd_);
+  }
 
   std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
     if (size > SSIZE_MAX) size = SSIZE_MAX;
     for (;;) {
       const ssize_t count = ::read(fd_, buffer, size);
       if (count >= 0) return count;
-      if (errno != EINTR) return -1;
+      if (errno != EINTR) {
+        error_ = errno;
+        return -1;
+      }
     }
   }
 
+  std::string failureReason() const override { return error_ ? systemErrorText(error_) : ""; }
   std::optional<FileIdentity> identity() const override { return identity_; }
 
  private:
   int fd_;
+  bool owned_;
   std::optional<FileIdentity> identity_;
+  int error_ = 0;
 };
 
 // Only a regular file can be the same file as the output.
-std::optional<FileIdentity> identityOf(const struct stat& status) {
-  if (!S_ISREG(status.st_mode)) return std::nullopt;
+std::optional<FileIdentity> identityOf(int fd) {
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                       static_cast<std::uint64_t>(status.st_ino)};
 }
 
+// A name that leads nowhere, as against a file that is there but refused.
+bool isMissing(int error) {
+  return error == ENOENT || error == ENOTDIR;
+}
+
 }  // namespace
 
-std::unique_ptr<RawInput> openInputFile(const std::string& path) {
+std::unique_ptr<RawInput> openInputFile(const std::string& path, OpenFailure& failure) {
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    failure = {!isMissing(errno), systemErrorText(errno)};
+    return nullptr;
+  }
   struct stat status;
   // POSIX lets a directory be opened for reading; DOS does not, and neither do we.
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+  const int error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  if (error != 0) {
+    failure = {true, systemErrorText(error)};
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixInputFile>(fd, identityOf(status));
+  return std::make_unique<PosixInput>(fd, true, identityOf(fd));
 }
 
 std::unique_ptr<RawInput> openStandardInput() {
-  // A copy of the descriptor, so that the source may close its own.
-  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return nullptr;
-  struct stat status;
-  const bool known = ::fstat(fd, &status) == 0;
-  return std::make_unique<PosixInputFile>(fd, known ? identityOf(status) : std::nullopt);
+  return std::make_unique<PosixInput>(STDIN_FILENO, false, identityOf(STDIN_FILENO));
 }
 
 }  // namespace prn

@@ -8,14 +8,18 @@
 
 namespace prn {
 
-std::string lastSystemError() {
-  const int error = errno;
+std::string systemErrorText(unsigned long error) {
+  const int number = static_cast<int>(error);
   // The C locale's text, so that the words are the same bytes whatever the user's locale.
   const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  if (c == static_cast<locale_t>(0)) return std::strerror(error);
-  std::string text = ::strerror_l(error, c);
+  if (c == static_cast<locale_t>(0)) return std::strerror(number);
+  std::string text = ::strerror_l(number, c);
   ::freelocale(c);
   return text;
+}
+
+std::string lastSystemError() {
+  return systemErrorText(static_cast<unsigned long>(errno));
 }
 
 }  // namespace prn

@@ -4,8 +4,39 @@
 
 namespace prn {
 
-std::string lastSystemError() {
-  const DWORD error = ::GetLastError();
+namespace {
+
+struct PosixWords {
+  DWORD error;
+  const char* words;
+};
+
+// The reasons a user meets, in a POSIX host's words for them.
+constexpr PosixWords kPosixWords[] = {
+    {ERROR_FILE_NOT_FOUND, "No such file or directory"},
+    {ERROR_PATH_NOT_FOUND, "No such file or directory"},
+    {ERROR_ACCESS_DENIED, "Permission denied"},
+    {ERROR_SHARING_VIOLATION, "Device or resource busy"},
+    {ERROR_LOCK_VIOLATION, "Device or resource busy"},
+    {ERROR_INVALID_HANDLE, "Bad file descriptor"},
+    {ERROR_INVALID_NAME, "Invalid argument"},
+    {ERROR_FILENAME_EXCED_RANGE, "File name too long"},
+    {ERROR_TOO_MANY_OPEN_FILES, "Too many open files"},
+    {ERROR_NOT_READY, "Input/output error"},
+    {ERROR_CRC, "Input/output error"},
+    {ERROR_READ_FAULT, "Input/output error"},
+    {ERROR_DISK_FULL, "No space left on device"},
+    {ERROR_HANDLE_DISK_FULL, "No space left on device"},
+    {ERROR_BROKEN_PIPE, "Broken pipe"},
+    {ERROR_NO_DATA, "Broken pipe"},
+};
+
+}  // namespace
+
+std::string systemErrorText(unsigned long code) {
+  const DWORD error = static_cast<DWORD>(code);
+  for (const PosixWords& entry : kPosixWords)
+    if (entry.error == error) return entry.words;
   char* text = nullptr;
   const auto format = [&](DWORD language) {
     return ::FormatMessageA(
@@ -23,6 +54,10 @@ std::string lastSystemError() {
                               message.back() == ' ' || message.back() == '.'))
     message.pop_back();
   return message;
+}
+
+std::string lastSystemError() {
+  return systemErrorText(::GetLastError());
 }
 
 }  // namespace prn

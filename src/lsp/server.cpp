@@ -102,7 +102,11 @@ int severityOf(Severity severity) {
 }
 
 std::string markdownWord(std::string_view word) {
-  return "`" + utf8(word) + "`";
+  // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "`" + std::string.
+  std::string out(1, '`');
+  out += utf8(word);
+  out += '`';
+  return out;
 }
 
 // The width of the field a number goes to: the 16-bit numbers of the header, or a byte.

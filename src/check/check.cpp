@@ -8,6 +8,7 @@
 #include "base/diagnostic.h"
 #include "base/limits.h"
 #include "base/mnemonics.h"
+#include "base/utf8.h"
 #include "check/report.h"
 #include "check/source_places.h"
 #include "device/completeness.h"
@@ -50,10 +51,37 @@ constexpr std::string_view kLoadAtLineEnd =
     "LOAD without a name: the end of the line is stored as its name";
 constexpr std::string_view kLoadAtInputEnd = "LOAD without a name: an empty name is stored";
 
+constexpr std::string_view kUtf8Text = "UTF-8 text: the text processor reads code page 866";
+constexpr std::string_view kUtf8Conversion =
+    "a description saved as UTF-8 is converted to code page 866 with iconv -f UTF-8 -t CP866";
+
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // Warnings of one kind on one line are reported once, with a count of the others.
-enum class WarningKind { WrappedByte, WrappedWord, NoNumber, WordCut, LoadWithoutName, NulEnd };
+enum class WarningKind {
+  WrappedByte,
+  WrappedWord,
+  NoNumber,
+  WordCut,
+  LoadWithoutName,
+  Utf8Text,
+  NulEnd
+};
+
+// Whether a word was saved as UTF-8 rather than code page 866: all of it well-formed UTF-8,
+// with a character of the two-byte form, which Cyrillic and accented Latin letters take.
+// Code page 866 text often holds a well-formed three-byte sequence ("\xE0\xAE\xAC" is a
+// Cyrillic word of three letters) but hardly ever a two-byte one, which would pair a
+// box-drawing character with a letter.
+bool isUtf8Text(std::string_view word) {
+  if (!isWellFormedUtf8(word)) return false;
+  for (std::size_t i = 0; i < word.size();) {
+    const std::optional<Utf8Character> c = decodeUtf8(word.substr(i));
+    if (c->length == 2) return true;
+    i += c->length;
+  }
+  return false;
+}
 
 // A number as the decimal conversion reads it, before any wrapping: its text as written
 // (sign and digits) and its value, held at a bound far beyond every field.
@@ -145,6 +173,15 @@ class Watcher final : public TranslationObserver {
          [&] { return std::string(reader.atEndOfLine() ? kLoadAtLineEnd : kLoadAtInputEnd); });
   }
 
+  void onTextStored(const Reader& reader) override { warnIfUtf8(reader, reader.token()); }
+
+  // A word saved as UTF-8: a stored name, or a sequence word that is no code for that reason.
+  void warnIfUtf8(const Reader& reader, std::string_view word) {
+    if (!isUtf8Text(word)) return;
+    if (warn(reader, WarningKind::Utf8Text, [] { return std::string(kUtf8Text); }))
+      warnings.back().finding.notes.push_back(conversionNote());
+  }
+
   // The NUL's warning, whose place is known once the translation has ended.
   void warnAt(PlaceRef place, const Reader& reader, WarningKind kind, std::string message) {
     if (!options_.warnings || !keep(place->line, kind)) return;
@@ -157,10 +194,12 @@ class Watcher final : public TranslationObserver {
 
  private:
   // The place and the message are made only for a warning that is kept.
+  // True when the warning is kept.
   template <typename MakeMessage>
-  void warn(const Reader& reader, WarningKind kind, MakeMessage&& makeMessage) {
-    if (!options_.warnings || !keep(tracker_.lineOfToken(), kind)) return;
+  bool warn(const Reader& reader, WarningKind kind, MakeMessage&& makeMessage) {
+    if (!options_.warnings || !keep(tracker_.lineOfToken(), kind)) return false;
     add(tracker_.placeOfToken(), reader, kind, makeMessage());
+    return true;
   }
 
   // Whether a warning of `kind` on `line` is reported: the first of its kind on its line,
@@ -176,6 +215,14 @@ class Watcher final : public TranslationObserver {
     if (warnings.size() < options_.maxWarnings) return true;
     ++leftOut;
     return false;
+  }
+
+  Finding conversionNote() const {
+    Finding note;
+    note.file = file_;
+    note.severity = Severity::Note;
+    note.message = std::string(kUtf8Conversion);
+    return note;
   }
 
   void add(PlaceRef place, const Reader& reader, WarningKind kind, std::string message) {
@@ -398,6 +445,12 @@ FileReport checkDescription(const std::string& name, RawInput& input, const Chec
       error->error.place = commandsRead ? tracker.placeOfTextEnd() : tracker.placeOfToken();
       error->fault = diagnostic.fault();
       error->inCommands = !commandsRead;
+      // A letter saved as UTF-8 is two bytes, which no sequence reads as a code.
+      if (diagnostic.fault() == Fault::BadMnemonic) {
+        std::string_view word = t.reader.token();
+        if (word.size() == 3 && word.back() == ' ') word.remove_suffix(1);
+        watcher.warnIfUtf8(t.reader, word);
+      }
       Finding& finding = error->error.finding;
       finding.file = name;
       finding.message = messageOf(diagnostic);

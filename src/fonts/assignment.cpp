@@ -1,6 +1,7 @@
 #include "fonts/assignment.h"
 
 #include "fonts/font_storage.h"
+#include "front/observer.h"
 
 namespace prn {
 namespace {
@@ -44,6 +45,7 @@ void cmdAssignment(Translation& t) {
                      {reader.token()});
   AssignmentRecord record;
   record.fonts.fill(image.header.initialFont);
+  observeTextStored(reader);
   std::string name =
       takeStorage(reader, kNoMemoryForAssignment, {}, [&] { return std::string(reader.token()); });
   reader.skipLine();

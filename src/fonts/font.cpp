@@ -107,6 +107,7 @@ void readHeader(FontDefinition& d) {
     char initial = reader.token().empty() ? '\0' : reader.token()[0];
     bool letter = (initial >= 'A' && initial <= 'Z') || (initial >= 'a' && initial <= 'z');
     if (!letter) d.stop({Fault::BadValue, ": Bad file name for graphical font '%s'"});
+    observeTextStored(reader);
     d.font.fileName = takeStorage(reader, kNoMemoryForFont, {d.font.name},
                                   [&] { return std::string(reader.token()); });
   } else if (!reader.atEndOfLine()) {
@@ -145,6 +146,7 @@ void cmdFont(Translation& t) {
   if (findFont(image, name) >= 0)
     abortTranslation(t.reader, {Fault::Duplicate, ": Duplicated font definition '%s'"}, {name});
   FontDefinition d{t, {}, static_cast<std::uint8_t>(image.fontCount())};
+  observeTextStored(t.reader);
   d.font.name = takeStorage(t.reader, kNoMemoryForFont, {name}, [&] { return std::string(name); });
   readHeader(d);
   readSubLines(d);

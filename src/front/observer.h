@@ -21,6 +21,8 @@ class TranslationObserver {
   virtual void onWordCut(const Reader& reader, std::uint64_t length) = 0;
   // A LOAD line took the current token, the end of its line or of the input, as its name.
   virtual void onLoadWithoutName(const Reader& reader) = 0;
+  // The current token is stored as text: a font's or an assignment's name, or a file name.
+  virtual void onTextStored(const Reader& reader) = 0;
 };
 
 inline void observeNumberStored(const Reader& reader, int stored, int bits) {
@@ -28,10 +30,19 @@ inline void observeNumberStored(const Reader& reader, int stored, int bits) {
     reader.observer->onNumberStored(reader, stored, bits);
 }
 
+inline void observeTextStored(const Reader& reader) {
+  if (reader.observer) [[unlikely]]
+    reader.observer->onTextStored(reader);
+}
+
 // A LOAD name has just been read as the current token.
 inline void observeLoadName(const Reader& reader) {
-  if (reader.observer && reader.atLineOrInputEnd()) [[unlikely]]
+  if (!reader.observer) [[likely]]
+    return;
+  if (reader.atLineOrInputEnd())
     reader.observer->onLoadWithoutName(reader);
+  else
+    reader.observer->onTextStored(reader);
 }
 
 }  // namespace prn

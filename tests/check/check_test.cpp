@@ -329,6 +329,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "^\n",
                   false}));
 
+// Text saved as UTF-8, which the text processor would show as other letters: a warning once a
+// line, with the conversion as its note; code page 866 text is none, even where its bytes
+// happen to be well-formed UTF-8 ("\xE0\xAE\xAC" is three Cyrillic letters).
+INSTANTIATE_TEST_SUITE_P(
+    Utf8Text, CheckReports,
+    testing::Values(
+        CheckCase{"a font name", "FONT \xD1\x80\xD0\xBE\n WIDTH 1\n" + complete(),
+                  "d.txt:1:6: warning: UTF-8 text: the text processor reads code page 866\n"
+                  "FONT \xD1\x80\xD0\xBE\n"
+                  "     ^\n"
+                  "d.txt: note: a description saved as UTF-8 is converted to code page 866 with "
+                  "iconv -f UTF-8 -t CP866\n",
+                  true},
+        CheckCase{"code page 866 names",
+                  "FONT \xE0\xAE\xAC\n WIDTH 1\nLOAD \xA6.BIN\n" + complete(), "", true},
+        CheckCase{"two names on one line give one warning",
+                  "LOAD \xD0\xB6 LOAD \xD0\xB6\n" + complete(),
+                  "d.txt:1:6: warning: UTF-8 text: the text processor reads code page 866 (and 1 "
+                  "more on this line)\n"
+                  "LOAD \xD0\xB6 LOAD \xD0\xB6\n"
+                  "     ^\n"
+                  "d.txt: note: a description saved as UTF-8 is converted to code page 866 with "
+                  "iconv -f UTF-8 -t CP866\n",
+                  true},
+        CheckCase{"a letter of a sequence, which is two bytes and no code", "INIT ESC \xD0\xB6\n",
+                  "d.txt:1:10: warning: UTF-8 text: the text processor reads code page 866\n"
+                  "INIT ESC \xD0\xB6\n"
+                  "         ^\n"
+                  "d.txt: note: a description saved as UTF-8 is converted to code page 866 with "
+                  "iconv -f UTF-8 -t CP866\n"
+                  "d.txt:1:10: error: Bad ASCII code mnemonics '\xD0\xB6 ' (in INIT command)\n"
+                  "INIT ESC \xD0\xB6\n"
+                  "         ^\n",
+                  false}));
+
 // The traps the notes name that are new to the language's users: a byte-order mark, and a
 // comment inside a table.
 INSTANTIATE_TEST_SUITE_P(
@@ -683,6 +718,7 @@ class CountingObserver final : public TranslationObserver {
   void onNumberStored(const Reader&, int, int) override { ++calls; }
   void onWordCut(const Reader&, std::uint64_t) override { ++calls; }
   void onLoadWithoutName(const Reader&) override { ++calls; }
+  void onTextStored(const Reader&) override { ++calls; }
   int calls = 0;
 };
 

@@ -79,9 +79,10 @@ void checkTheChecker(std::string_view description, bool translates) {
     fail("the checker's verdict is not the translator's", std::string(description));
   for (const prn::Finding& finding : report.findings) {
     checkFinding(finding, std::string(description));
-    for (const prn::Finding& note : finding.notes) checkFinding(note, std::string(description));
-    if (!finding.notes.empty() && finding.severity != prn::Severity::Error)
-      fail("notes beside a warning", finding.message);
+    for (const prn::Finding& note : finding.notes) {
+      checkFinding(note, std::string(description));
+      if (note.severity != prn::Severity::Note) fail("a note that is no note", note.message);
+    }
   }
   std::string text;
   prn::appendTextReport(text, report);

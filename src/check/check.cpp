@@ -131,6 +131,14 @@ Finding finished(PendingFinding pending) {
   if (place->wordLength > 0) finding.endColumn = place->column + place->wordLength;
   SourceExcerpt excerpt = excerptOf(*place);
   finding.excerpt = Excerpt{std::move(excerpt.text), excerpt.caret};
+  // A warning's note is about the same word: it stands at the warning's place.
+  for (Finding& note : finding.notes) {
+    if (note.line != 0) continue;
+    note.line = finding.line;
+    note.column = finding.column;
+    note.endColumn = finding.endColumn;
+    note.excerpt = finding.excerpt;
+  }
   return finding;
 }
 

@@ -339,8 +339,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:1:6: warning: UTF-8 text: the text processor reads code page 866\n"
                   "FONT \xD1\x80\xD0\xBE\n"
                   "     ^\n"
-                  "d.txt: note: a description saved as UTF-8 is converted to code page 866 with "
-                  "iconv -f UTF-8 -t CP866\n",
+                  "d.txt:1:6: note: a description saved as UTF-8 is converted to code page 866 "
+                  "with iconv -f UTF-8 -t CP866\n"
+                  "FONT \xD1\x80\xD0\xBE\n"
+                  "     ^\n",
                   true},
         CheckCase{"code page 866 names",
                   "FONT \xE0\xAE\xAC\n WIDTH 1\nLOAD \xA6.BIN\n" + complete(), "", true},
@@ -350,15 +352,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "more on this line)\n"
                   "LOAD \xD0\xB6 LOAD \xD0\xB6\n"
                   "     ^\n"
-                  "d.txt: note: a description saved as UTF-8 is converted to code page 866 with "
-                  "iconv -f UTF-8 -t CP866\n",
+                  "d.txt:1:6: note: a description saved as UTF-8 is converted to code page 866 "
+                  "with iconv -f UTF-8 -t CP866\n"
+                  "LOAD \xD0\xB6 LOAD \xD0\xB6\n"
+                  "     ^\n",
                   true},
         CheckCase{"a letter of a sequence, which is two bytes and no code", "INIT ESC \xD0\xB6\n",
                   "d.txt:1:10: warning: UTF-8 text: the text processor reads code page 866\n"
                   "INIT ESC \xD0\xB6\n"
                   "         ^\n"
-                  "d.txt: note: a description saved as UTF-8 is converted to code page 866 with "
-                  "iconv -f UTF-8 -t CP866\n"
+                  "d.txt:1:10: note: a description saved as UTF-8 is converted to code page 866 "
+                  "with iconv -f UTF-8 -t CP866\n"
+                  "INIT ESC \xD0\xB6\n"
+                  "         ^\n"
                   "d.txt:1:10: error: Bad ASCII code mnemonics '\xD0\xB6 ' (in INIT command)\n"
                   "INIT ESC \xD0\xB6\n"
                   "         ^\n",

@@ -9,6 +9,8 @@ namespace prn {
 
 class ByteWriter {
  public:
+  // Room for `size` bytes in one piece, so that the file's bytes are never copied to grow.
+  void reserve(std::size_t size) { bytes_.reserve(size); }
   void u8(std::uint8_t value) { bytes_ += static_cast<char>(value); }
   void u16(std::uint16_t value) {
     u8(static_cast<std::uint8_t>(value & 0xFF));
@@ -38,6 +40,27 @@ class ByteWriter {
 
  private:
   std::string bytes_;
+};
+
+// The shape of ByteWriter that only counts: the size of a file before it is written.
+class ByteCounter {
+ public:
+  void u8(std::uint8_t) { ++size_; }
+  void u16(std::uint16_t) { size_ += 2; }
+  void slot(bool) { size_ += 4; }
+  void bytes(std::string_view data) { size_ += data.size(); }
+  template <typename Name, typename Body>
+  void element(Name&&, Body&& body, bool /*string*/ = false) {
+    body();
+  }
+  template <typename Name>
+  void slot(bool present, Name&&) {
+    slot(present);
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_ = 0;
 };
 
 // Reads fields from a block of bytes; a read past the end throws ByteReader::Truncated.

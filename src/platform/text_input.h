@@ -49,7 +49,9 @@ class DosTextStream {
   // false once the input is over.
   bool fill() { return next_ != limit_ || refill(); }
   // Scanning the buffer in place: the waiting characters are [cursor(), limit()); consume()
-  // moves the cursor forward to a point within them.
+  // moves the cursor forward to a point within them. A scan may load kReadPast bytes past
+  // limit() (whole blocks at a time); they are readable but belong to no input.
+  static constexpr std::size_t kReadPast = 64;
   const char* cursor() const { return next_; }
   const char* limit() const { return limit_; }
   void consume(const char* to) { next_ = to; }
@@ -68,7 +70,8 @@ class DosTextStream {
 
   static constexpr std::size_t kBufferSize = 64 * 1024;
   RawInput& input_;
-  char buffer_[kBufferSize];
+  // Zeroed, so that what a scan loads past the limit is never uninitialised memory.
+  char buffer_[kBufferSize + kReadPast] = {};
   const char* next_ = buffer_;
   const char* limit_ = buffer_;
   std::uint64_t delivered_ = 0;  // characters of the blocks before the current one

@@ -29,6 +29,9 @@ class MemoryInput final : public RawInput {
 // Opens an existing file for reading; null when it cannot be opened or is a directory.
 std::unique_ptr<RawInput> openInputFile(const std::string& path);
 
+// Standard input as bytes, on every host (no newline translation); it stays open after.
+std::unique_ptr<RawInput> openStandardInput();
+
 // The DOS text view of a raw source: every carriage return is dropped, a Ctrl-Z ends the
 // input, all other bytes pass unchanged. get() is the reader's per-character path, so it
 // touches only the buffer; the filtering happens once per block in refill().

@@ -122,6 +122,8 @@ Case parseCase(std::string_view text) {
       c.absent.push_back(value);
     } else if (line.starts_with("read-only:")) {
       c.readOnly.push_back(value);
+    } else if (line.starts_with("stdin:")) {
+      c.standardInput = value;
     } else if (line.starts_with("posix-only:")) {
       c.posixOnly = value.empty() ? "no reason given" : value;
     } else if (line.starts_with("windows-only:")) {

@@ -31,6 +31,7 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> expected;
   std::vector<std::string> absent;
   std::vector<std::string> readOnly;
+  std::string standardInput;              // a laid-out file read as standard input; empty: none
   std::string posixOnly;                  // why the case cannot run on Windows; empty when it can
   std::string windowsOnly;                // why it can run nowhere else
   std::vector<std::string> unknownLines;  // lines the format does not know

@@ -15,6 +15,8 @@
 //                                against tests/cases/banner.hex and stripped first)
 //   absent: NAME                 the file must not exist after the run
 //   read-only: NAME              the laid-out file NAME is made read-only (mode 0444)
+//   stdin: NAME                  the laid-out file NAME is the standard input (default: none,
+//                                /dev/null)
 //   posix-only: REASON           the case needs a POSIX host: skipped, with REASON, when the
 //                                program under test is a Windows one
 //   windows-only: REASON         the same the other way round
@@ -138,7 +140,9 @@ Result runProgram(std::vector<std::string> argv, bool windows, const Case& c,
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  const std::string inputPath =
+      c.standardInput.empty() ? "/dev/null" : (work / c.standardInput).string();
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
   // The error output goes to a file beside the work directory, out of the files compared.
   const std::string errPath = work.string() + ".stderr";
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),

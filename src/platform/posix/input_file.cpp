@@ -15,10 +15,12 @@ namespace {
 
 class PosixInputFile final : public RawInput {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
+  PosixInputFile(int fd, bool owned) : fd_(fd), owned_(owned) {}
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
-  ~PosixInputFile() override { ::close(fd_); }
+  ~PosixInputFile() override {
+    if (owned_) ::close(fd_);
+  }
 
   std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
     if (size > SSIZE_MAX) size = SSIZE_MAX;
@@ -31,6 +33,7 @@ class PosixInputFile final : public RawInput {
 
  private:
   int fd_;
+  bool owned_;
 };
 
 }  // namespace
@@ -47,7 +50,11 @@ std::unique_ptr<RawInput> openInputFile(const std::string& path) {
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixInputFile>(fd);
+  return std::make_unique<PosixInputFile>(fd, true);
+}
+
+std::unique_ptr<RawInput> openStandardInput() {
+  return std::make_unique<PosixInputFile>(STDIN_FILENO, false);
 }
 
 }  // namespace prn

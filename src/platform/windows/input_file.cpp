@@ -11,10 +11,12 @@ namespace {
 
 class WindowsInputFile final : public RawInput {
  public:
-  explicit WindowsInputFile(HANDLE handle) : handle_(handle) {}
+  WindowsInputFile(HANDLE handle, bool owned) : handle_(handle), owned_(owned) {}
   WindowsInputFile(const WindowsInputFile&) = delete;
   WindowsInputFile& operator=(const WindowsInputFile&) = delete;
-  ~WindowsInputFile() override { ::CloseHandle(handle_); }
+  ~WindowsInputFile() override {
+    if (owned_) ::CloseHandle(handle_);
+  }
 
   std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
@@ -28,6 +30,7 @@ class WindowsInputFile final : public RawInput {
 
  private:
   HANDLE handle_;
+  bool owned_;
 };
 
 bool isDirectory(HANDLE handle) {
@@ -52,7 +55,12 @@ std::unique_ptr<RawInput> openInputFile(const std::string& path) {
     ::CloseHandle(handle);
     return nullptr;
   }
-  return std::make_unique<WindowsInputFile>(handle);
+  return std::make_unique<WindowsInputFile>(handle, true);
+}
+
+std::unique_ptr<RawInput> openStandardInput() {
+  // ReadFile on the handle passes the bytes as they are, whatever the C runtime's mode.
+  return std::make_unique<WindowsInputFile>(::GetStdHandle(STD_INPUT_HANDLE), false);
 }
 
 }  // namespace prn

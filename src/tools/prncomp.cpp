@@ -34,7 +34,7 @@ void runListing(const std::string& name, std::string& out) {
 }
 
 void runTranslation(const std::string& sourceName, const std::string& outputName,
-                    std::string& out) {
+                    std::string& out, RunRemains* remains) {
   std::unique_ptr<RawInput> input = openInputFile(sourceName);
   // Diagnostics before the first command name the empty command.
   if (!input)
@@ -53,11 +53,15 @@ void runTranslation(const std::string& sourceName, const std::string& outputName
     abortTranslation(t.reader, {Fault::OutputFile, ": Cannot write output file '%s'"},
                      {outputName});
   out += "Driver translated successfully\n";
+  if (remains) {
+    remains->image = std::move(t.image);
+    remains->driver = std::move(driver);
+  }
 }
 
 }  // namespace
 
-int runPrncomp(const std::vector<std::string>& args, std::string& out) {
+int runPrncomp(const std::vector<std::string>& args, std::string& out, RunRemains* remains) {
   out += kBanner;
   if (args.size() != 2) {
     out += kUsage;
@@ -67,7 +71,7 @@ int runPrncomp(const std::vector<std::string>& args, std::string& out) {
     if (args[0] == "show" || args[0] == "SHOW")
       runListing(args[1], out);
     else
-      runTranslation(args[0], args[1], out);
+      runTranslation(args[0], args[1], out, remains);
   } catch (const Diagnostic& diagnostic) {
     out += diagnostic.text();
     return 1;

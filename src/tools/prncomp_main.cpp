@@ -1,4 +1,5 @@
 // prncomp: translates a driver description into a driver file, or lists a driver file.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,10 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out;
-  int status = prn::runPrncomp(args, out);
+  prn::RunRemains remains;
+  int status = prn::runPrncomp(args, out, &remains);
   if (!prn::writeStandardOutput(out) && status == 0) status = 1;
-  return status;
+  // The end of the process takes the translation's memory back whole: std::exit destroys
+  // nothing of this frame, where a leak checker still finds it.
+  std::exit(status);
 }

@@ -45,6 +45,16 @@ class Reader {
   template <typename Take>
   void scanWords(Take&& take);
 
+  // The same for the entries of a table, CODE=VALUE written as one run (no blank at the "="),
+  // each followed by a blank or a line feed, with blanks and line ends between them: hands
+  // take(const char* code, std::size_t codeLength, const char* value, std::size_t valueLength)
+  // each entry while it takes them, dropping the end-of-line tokens between them as the table
+  // readers drop them. Hands over only words that readToken makes whole, within the buffered
+  // input. Stops before anything else, leaving the reader where readToken would have left it
+  // after the last value taken, or as it was when none was.
+  template <typename Take>
+  void scanEntries(Take&& take);
+
   std::string_view token() const { return {token_, tokenLength_}; }
   bool tokenIs(std::string_view word) const { return token() == word; }
   bool atEmpty() const { return tokenLength_ == 0; }
@@ -181,6 +191,67 @@ void Reader::scanWords(Take&& take) {
     if (!refill) return;
     refill = false;
   }
+}
+
+template <typename Take>
+void Reader::scanEntries(Take&& take) {
+  if (lastChar_ != ' ' && lastChar_ != '\n') return;
+  if (!stream_.fill()) return;
+  const char* const end = stream_.limit();
+  // Where the reader resumes: after the separator of the last value taken.
+  const char* resume = stream_.cursor();
+  int resumeChar = lastChar_;
+  const char* taken = nullptr;
+  std::size_t takenLength = 0;
+  const char* block = resume;
+  std::size_t next = 0;  // in block: the first character not yet passed over
+  std::size_t valid = 0;
+  std::uint64_t equalSigns = 0, gaps = 0, nonWord = 0;
+  auto startBlock = [&](const char* at) {
+    block = at;
+    next = 0;
+    valid = std::min<std::size_t>(static_cast<std::size_t>(end - block), kMaskBlock);
+    const SeparatorMasks masks = separatorMasks(scanForm_, block);
+    equalSigns = masks.equals;
+    gaps = masks.blank | masks.lineFeed;
+    nonWord = masks.blank | masks.other;
+  };
+  startBlock(block);
+  for (;;) {
+    const std::uint64_t rest = next < kMaskBlock ? ~gaps >> next : 0;
+    if (rest == 0 && valid == kMaskBlock) {
+      startBlock(block + kMaskBlock);  // blanks and line ends to the end of the block
+      continue;
+    }
+    const std::size_t start = next + static_cast<std::size_t>(std::countr_zero(rest));
+    // Past the buffered input, or no word there: the one-token path goes on from the resume.
+    if (rest == 0 || start >= valid || ((nonWord >> start) & 1)) break;
+    const std::size_t equals = start + static_cast<std::size_t>(std::countr_zero(nonWord >> start));
+    const std::size_t value = equals + 1;
+    const std::uint64_t valueEnds = value < kMaskBlock ? nonWord >> value : 0;
+    const std::size_t valueEnd =
+        valueEnds ? value + static_cast<std::size_t>(std::countr_zero(valueEnds)) : kMaskBlock;
+    if (valueEnd >= valid) {
+      if (start == 0) break;      // longer than a block, or cut by the buffer's end
+      startBlock(block + start);  // an entry across blocks: one block from its start holds it
+      continue;
+    }
+    const bool wellFormed =
+        ((equalSigns >> equals) & 1) && valueEnd > value && ((gaps >> valueEnd) & 1);
+    if (!wellFormed || !take(block + start, equals - start, block + value, valueEnd - value)) break;
+    taken = block + value;
+    takenLength = valueEnd - value;
+    resume = block + valueEnd + 1;
+    resumeChar = static_cast<unsigned char>(block[valueEnd]);
+    next = valueEnd + 1;
+  }
+  if (taken) {
+    std::memcpy(token_, taken, takenLength);
+    tokenLength_ = takenLength;
+    tokenOffset_ = stream_.offsetAt(taken);
+  }
+  lastChar_ = resumeChar;
+  stream_.consume(resume);
 }
 
 // Ends the translation: "BAD DRIVER in <command> command" and the message, no line end.

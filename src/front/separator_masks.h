@@ -14,9 +14,13 @@ namespace prn {
 
 inline constexpr std::size_t kMaskBlock = 64;
 
+// Bit i of each mask stands for character i of the block. A scan that uses only some of them
+// costs only those: the functions are inline, and the compiler drops the rest.
 struct SeparatorMasks {
-  std::uint64_t blank = 0;  // bit i: character i is a blank
-  std::uint64_t other = 0;  // bit i: an "=", a line feed, or a NUL (which ends a token's text)
+  std::uint64_t blank = 0;
+  std::uint64_t equals = 0;
+  std::uint64_t lineFeed = 0;
+  std::uint64_t other = 0;  // an "=", a line feed, or a NUL (which ends a token's text)
 };
 
 // How the reader computes the masks: Vector is SSE2 where the build has it and the portable
@@ -28,6 +32,8 @@ inline SeparatorMasks portableMasks(const char* block) {
   for (std::size_t i = 0; i < kMaskBlock; ++i) {
     const unsigned char c = static_cast<unsigned char>(block[i]);
     masks.blank |= std::uint64_t{c == ' '} << i;
+    masks.equals |= std::uint64_t{c == '='} << i;
+    masks.lineFeed |= std::uint64_t{c == '\n'} << i;
     masks.other |= std::uint64_t{c == '=' || c == '\n' || c == 0} << i;
   }
   return masks;
@@ -44,13 +50,15 @@ inline SeparatorMasks vectorMasks(const char* block) {
   SeparatorMasks masks;
   for (std::size_t part = 0; part < kMaskBlock / 16; ++part) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-    const __m128i other =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, equals), _mm_cmpeq_epi8(v, lineFeed)),
-                     _mm_cmpeq_epi8(v, nul));
+    const __m128i isEquals = _mm_cmpeq_epi8(v, equals);
+    const __m128i isLineFeed = _mm_cmpeq_epi8(v, lineFeed);
+    const __m128i other = _mm_or_si128(_mm_or_si128(isEquals, isLineFeed), _mm_cmpeq_epi8(v, nul));
     const auto bits = [](__m128i m) {
       return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
     };
     masks.blank |= bits(_mm_cmpeq_epi8(v, blank)) << (16 * part);
+    masks.equals |= bits(isEquals) << (16 * part);
+    masks.lineFeed |= bits(isLineFeed) << (16 * part);
     masks.other |= bits(other) << (16 * part);
   }
   return masks;

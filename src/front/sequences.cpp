@@ -166,6 +166,9 @@ constexpr ScanTables makeScanTables() {
 
 constexpr ScanTables kScanTables = makeScanTables();
 
+// By an entry's count of bytes: the room it needs, which none has for an entry of none.
+constexpr std::size_t kRoomFor[4] = {kMaxSequence + 1, 1, 2, 3};
+
 // The bytes of a word the line scan hands over, appended to `bytes` with no branch on the
 // kind of word, which is as good as random in a sequence. False, with nothing appended, for
 // a word the one-token path must read: one of more than three characters, one without an
@@ -181,8 +184,6 @@ constexpr ScanTables kScanTables = makeScanTables();
   // Picked by an index rather than by tests, which the compiler would make branches of.
   const std::uint32_t byLength[5] = {0, first | 1u << kCountShift, pair, third, 0};
   const std::uint32_t entry = byLength[std::min<std::size_t>(length, 4)];
-  // The room an entry needs: none can be found for one without bytes.
-  constexpr std::size_t kRoomFor[4] = {kMaxSequence + 1, 1, 2, 3};
   const std::size_t size = (entry >> kCountShift) & 3;
   if (count + kRoomFor[size] > kMaxSequence) return false;
   std::memcpy(bytes + count, &entry, sizeof entry);

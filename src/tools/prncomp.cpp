@@ -33,8 +33,8 @@ void runListing(const std::string& name, std::string& out) {
   showDriver(image, out);
 }
 
-void runTranslation(const std::string& sourceName, const std::string& outputName,
-                    std::string& out, RunRemains* remains) {
+void runTranslation(const std::string& sourceName, const std::string& outputName, std::string& out,
+                    RunRemains* remains) {
   std::unique_ptr<RawInput> input = openInputFile(sourceName);
   // Diagnostics before the first command name the empty command.
   if (!input)

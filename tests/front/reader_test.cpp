@@ -381,6 +381,27 @@ std::string sequenceLines(Random& random) {
   return text;
 }
 
+// Lines of table entries, CODE=VALUE, with now and then what a table scan must not take.
+std::string tableLines(Random& random) {
+  static const char* const kOdd[] = {"=",    "==",    "A==1", "1=2=3", "1= 2", "1 =2", "\0=1",
+                                     "1=\0", "1=2\0", "\t=1", "1=\t",  "=1",   "1=",   "1=2\r3"};
+  std::string text;
+  for (unsigned line = random.below(8); line > 0; --line) {
+    text += random.below(2) ? "      " : "";
+    for (unsigned entry = random.below(12); entry > 0; --entry) {
+      if (random.below(15) == 0)
+        text += random.pick(kOdd);
+      else if (random.below(30) == 0)
+        text += std::string(40 + random.below(40), '7') + "=" + std::to_string(random.below(99));
+      else
+        text += sequenceWord(random) + "=" + sequenceWord(random);
+      text += random.below(5) == 0 ? "  " : " ";
+    }
+    text += random.below(6) == 0 ? "\n\n" : "\n";
+  }
+  return text;
+}
+
 struct DriveResult {
   std::string sequence;  // the bytes, "<absent>", or the diagnostic
   std::string token;
@@ -405,7 +426,7 @@ void checkAgainstReference(const std::string& text, Random& random, ScanForm for
   reader.startAtLineEnd();
   ReferenceReader reference(text);
   for (int step = 0; step < 200; ++step) {
-    const unsigned kind = random.below(9);
+    const unsigned kind = random.below(10);
     std::string got, want;
     if (kind == 0) {
       reader.readToken();
@@ -417,6 +438,27 @@ void checkAgainstReference(const std::string& text, Random& random, ScanForm for
       // no concern of the line scan.
       observer.events.clear();
       reference.events.clear();
+    } else if (kind == 3) {
+      // The table scan: the entries it hands over are the next tokens, CODE, "=" and VALUE,
+      // with end-of-line tokens dropped before each, and it leaves the reader where reading
+      // them one by one does.
+      std::vector<std::pair<std::string, std::string>> entries;
+      const unsigned accept = random.below(12);
+      reader.scanEntries([&](const char* code, std::size_t codeLength, const char* value,
+                             std::size_t valueLength) {
+        if (entries.size() == accept) return false;
+        entries.emplace_back(std::string(code, codeLength), std::string(value, valueLength));
+        return true;
+      });
+      for (const auto& [code, value] : entries) {
+        do reference.readToken();
+        while (reference.text() == "\n");
+        ASSERT_EQ(code, reference.text()) << label << " step " << step;
+        reference.readToken();
+        ASSERT_EQ("=", reference.text()) << label << " step " << step;
+        reference.readToken();
+        ASSERT_EQ(value, reference.text()) << label << " step " << step;
+      }
     } else if (kind == 2) {
       // The line scan alone: the words it hands over are the next tokens, and it leaves the
       // reader where reading them one by one does.
@@ -457,13 +499,49 @@ TEST(Reader, ReadsAsTheCharacterRulesSay) {
   for (ScanForm form : {ScanForm::Vector, ScanForm::Portable}) {
     Random random(form == ScanForm::Vector ? 7 : 8);
     for (int round = 0; round < 1500; ++round) {
-      const std::string text = round % 4 == 0 ? characterSoup(random) : sequenceLines(random);
+      const std::string text = round % 4 == 0   ? characterSoup(random)
+                               : round % 4 == 1 ? tableLines(random)
+                                                : sequenceLines(random);
       const std::size_t largest = random.pick(chunkings);
       const std::string label = std::string(form == ScanForm::Vector ? "vector" : "portable") +
                                 " round " + std::to_string(round);
       checkAgainstReference(text, random, form, largest, label);
       if (testing::Test::HasFatalFailure()) return;
     }
+  }
+}
+
+// The table scan hands over an entry only when reading it token by token gives the code, an
+// "=" and the value, and leaves the reader just after the last value it took.
+TEST(Reader, TableScanHandsOverOnlyWholeEntries) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> entries;
+    std::string next;  // the token read after the scan
+  };
+  const Case cases[] = {
+      {"1=2 3=4\n", {"1=2", "3=4"}, "<LF>"},
+      {"1=2\n\n  3=4 X\n", {"1=2", "3=4"}, "X"},
+      {"1=2 3=4\n\nX", {"1=2", "3=4"}, "<LF>"},
+      {std::string("1=2\0 3=4\n", 10), {}, "1"},
+      {"1=2=3 4=5\n", {}, "1"},
+      {"1= 2\n", {}, "1"},
+      {"1 =2\n", {}, "1"},
+      {"1=2 =3\n", {"1=2"}, "="},
+      {"1=2", {}, "1"},
+  };
+  for (const Case& c : cases) {
+    test::ReaderOver over(c.input);
+    std::vector<std::string> entries;
+    over.reader.scanEntries(
+        [&](const char* code, std::size_t codeLength, const char* value, std::size_t valueLength) {
+          entries.push_back(std::string(code, codeLength) + "=" + std::string(value, valueLength));
+          return true;
+        });
+    over.reader.readToken();
+    EXPECT_EQ(entries, c.entries) << c.input;
+    EXPECT_EQ(over.reader.atEndOfLine() ? "<LF>" : std::string(over.reader.token()), c.next)
+        << c.input;
   }
 }
 
@@ -478,6 +556,8 @@ TEST(SeparatorMasks, BothFormsAgree) {
         block[random.below(kMaskBlock)] = random.pick({' ', '=', '\n', '\0'});
     const SeparatorMasks vector = vectorMasks(block), portable = portableMasks(block);
     ASSERT_EQ(vector.blank, portable.blank) << round;
+    ASSERT_EQ(vector.equals, portable.equals) << round;
+    ASSERT_EQ(vector.lineFeed, portable.lineFeed) << round;
     ASSERT_EQ(vector.other, portable.other) << round;
   }
   // Spelled out for one block: the bit of a character is its place.

@@ -133,8 +133,8 @@ void Reader::scanWords(Take&& take) {
     bool refused = false;
     while (wordEnds != 0) {
       // Every word end has its start before it, so `starts` is not empty here.
-      const std::size_t start = static_cast<std::size_t>(__builtin_ctzll(starts));
-      const std::size_t wordEnd = static_cast<std::size_t>(__builtin_ctzll(wordEnds));
+      const std::size_t start = static_cast<unsigned>(__builtin_ctzll(starts));
+      const std::size_t wordEnd = static_cast<unsigned>(__builtin_ctzll(wordEnds));
       if (!take(block + start, wordEnd - start)) {
         refused = true;
         break;

@@ -21,11 +21,13 @@ void appendParameterGroup(SequenceBuffer& bytes, std::size_t& count, std::string
 }
 
 // The words of up to three characters that the line scan reads in place get their bytes
-// from two tables made at build time from the rules above: the first two characters pick an
-// entry of kPairs, whose third-character row in kThirds holds the entries of the words of
-// three. An entry is the bytes, lowest first, in bits 0 to 23 and their count (1 or 3) in
-// bits 24 and 25; a count of 0 leaves the word to the one-token path: no code, a number
-// outside 0 to 255 (the observer hears of those), or a word no row was made for.
+// from two tables made at build time from the rules above. kPairs holds an entry for each
+// first two characters; a word of one character is followed by the separator that ended it
+// (a blank, an "=" or a line feed), so its entry is there too, under that separator. The
+// entry's row of kThirds holds the entries of the words of three by their third character.
+// An entry is the bytes, lowest first, in bits 0 to 23 and their count (1 or 3) in bits 24
+// and 25; a count of 0 leaves the word to the one-token path: no code, a number outside 0 to
+// 255 (the observer hears of those), or a word no entry was made for.
 constexpr std::uint32_t kCountShift = 24;
 constexpr std::uint32_t kRowShift = 26;  // in kPairs: the word's row in kThirds
 
@@ -116,19 +118,8 @@ constexpr auto kNameThirds = thirdRows(kNamePrefixes);
 constexpr std::size_t kMaxLeadRows = 32;
 constexpr std::size_t kMaxThirdRows = 64;  // the row's six bits in a kPairs entry
 
-// One array of rows, so that the scan reaches every entry from one address: the rows of
-// pairs, row 0 for no word of two, then the rows of thirds from kMaxLeadRows on, the first of
-// them for no word of three.
-struct ScanTables {
-  std::array<std::uint8_t, 256> leadRow{};  // by first character: its row of pairs
-  std::array<EntryRow, kMaxLeadRows + kMaxThirdRows> rows{};
-
-  constexpr EntryRow& pairs(std::size_t row) { return rows[row]; }
-  constexpr EntryRow& thirds(std::size_t row) { return rows[kMaxLeadRows + row]; }
-};
-
-// The first characters that get a row of pairs: the digits, "%", and the first letters of
-// the names.
+// The first characters whose words of two can have entries: the digits, "%", and the first
+// letters of the names. Any other first character shares row 0, which has none.
 template <typename Each>
 constexpr void forEachLead(Each&& each) {
   for (char digit = '0'; digit <= '9'; ++digit) each(digit);
@@ -136,25 +127,54 @@ constexpr void forEachLead(Each&& each) {
   for (int code = 0; code < kMnemonicCount; ++code) each(mnemonicName(code)[0]);
 }
 
-constexpr ScanTables makeScanTables() {
-  ScanTables tables;
-  std::size_t leadRows = 1;
+// The entries of the words of two, by first character (its row) and second.
+struct LeadRows {
+  std::array<std::uint8_t, 256> rowOf{};
+  std::array<EntryRow, kMaxLeadRows> rows{};
+};
+
+constexpr LeadRows kLeadRows = [] {
+  LeadRows lead;
+  std::size_t count = 1;
   forEachLead([&](char first) {
-    if (tables.leadRow[index(first)] != 0) return;  // a letter that begins several names
-    if (leadRows == kMaxLeadRows) throw "the pairs need more rows";  // stops the build
-    tables.leadRow[index(first)] = static_cast<std::uint8_t>(leadRows);
-    EntryRow& row = tables.pairs(leadRows++);
+    if (lead.rowOf[index(first)] != 0) return;  // a letter that begins several names
+    if (count == kMaxLeadRows) throw "the pairs need more rows";  // stops the build
+    lead.rowOf[index(first)] = static_cast<std::uint8_t>(count);
+    EntryRow& row = lead.rows[count++];
     for (std::size_t second = kFirstPrintable; second <= kLastPrintable; ++second) {
       const char word[2] = {first, static_cast<char>(second)};
       row[second] = entryOf({word, 2});
     }
   });
+  return lead;
+}();
+
+struct ScanTables {
+  std::array<std::uint32_t, 256 * 256> pairs{};  // by first | second << 8
+  std::array<EntryRow, kMaxThirdRows> thirds{};  // row 0: no word of three has an entry
+};
+
+constexpr std::size_t pairIndex(char first, char second) {
+  return index(first) | index(second) << 8;
+}
+
+constexpr ScanTables makeScanTables() {
+  ScanTables tables;
+  for (std::size_t first = 0; first < 256; ++first) {
+    const EntryRow& row = kLeadRows.rows[kLeadRows.rowOf[first]];
+    for (std::size_t second = kFirstPrintable; second <= kLastPrintable; ++second)
+      tables.pairs[first | second << 8] = row[second];
+    // A word of one character is its own code.
+    for (char separator : {' ', '=', '\n'})
+      tables.pairs[first | index(separator) << 8] =
+          static_cast<std::uint32_t>(first) | 1u << kCountShift;
+  }
   std::size_t thirdRows = 1;
   auto addThirds = [&](const auto& prefixes, const auto& rows) {
     for (std::size_t i = 0; i < prefixes.size(); ++i) {
       if (thirdRows == kMaxThirdRows) throw "the thirds need more rows";
-      tables.thirds(thirdRows) = rows[i];
-      tables.pairs(tables.leadRow[index(prefixes[i].first)])[index(prefixes[i].second)] |=
+      tables.thirds[thirdRows] = rows[i];
+      tables.pairs[pairIndex(prefixes[i].first, prefixes[i].second)] |=
           static_cast<std::uint32_t>(thirdRows++) << kRowShift;
     }
   };
@@ -166,9 +186,6 @@ constexpr ScanTables makeScanTables() {
 
 constexpr ScanTables kScanTables = makeScanTables();
 
-// By an entry's count of bytes: the room it needs, which none has for an entry of none.
-constexpr std::size_t kRoomFor[4] = {kMaxSequence + 1, 1, 2, 3};
-
 // The bytes of a word the line scan hands over, appended to `bytes` with no branch on the
 // kind of word, which is as good as random in a sequence. False, with nothing appended, for
 // a word the one-token path must read: one of more than three characters, one without an
@@ -177,15 +194,15 @@ constexpr std::size_t kRoomFor[4] = {kMaxSequence + 1, 1, 2, 3};
                                                      const char* word, std::size_t length) {
   std::uint32_t w;  // the first four bytes, the first character lowest
   std::memcpy(&w, word, sizeof w);
-  const std::uint32_t first = w & 0xFF;
-  const std::uint32_t pair = kScanTables.rows[kScanTables.leadRow[first]][(w >> 8) & 0xFF];
-  const std::uint32_t third =
-      kScanTables.rows[kMaxLeadRows + (pair >> kRowShift)][(w >> 16) & 0xFF];
-  // Picked by an index rather than by tests, which the compiler would make branches of.
-  const std::uint32_t byLength[5] = {0, first | 1u << kCountShift, pair, third, 0};
-  const std::uint32_t entry = byLength[std::min<std::size_t>(length, 4)];
+  const std::uint32_t pair = kScanTables.pairs[w & 0xFFFF];
+  const std::uint32_t third = kScanTables.thirds[pair >> kRowShift][(w >> 16) & 0xFF];
+  // A word of one or two characters has its entry in kPairs, one of three in kThirds; one of
+  // more has none. Picked by a shift and a mask, which the compiler makes no branch of.
+  const std::uint64_t both = pair | std::uint64_t{third} << 32;
+  const std::uint32_t entry = static_cast<std::uint32_t>(both >> (32 * (length == 3))) &
+                              (0u - static_cast<std::uint32_t>(length <= 3));
   const std::size_t size = (entry >> kCountShift) & 3;
-  if (count + kRoomFor[size] > kMaxSequence) return false;
+  if (size == 0 || count + size > kMaxSequence) return false;
   std::memcpy(bytes + count, &entry, sizeof entry);
   count += size;
   return true;

@@ -583,6 +583,21 @@ TEST(LoadSequence, ReadsTheCountedFormsOfTheWriter) {
   EXPECT_THROW(loadSequence(in), ByteReader::Truncated);
 }
 
+// Read from a file, the bytes come as the reads go; a read longer than the buffer still gets
+// them all, and one past the end throws.
+TEST(ByteReader, ReadsAFileAsItGoes) {
+  std::string file;
+  for (int i = 0; i < 200000; ++i) file += static_cast<char>(i * 7);
+  PiecewiseInput input(file, 1000);
+  ByteReader in(input);
+  EXPECT_EQ(in.u16(), static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8);
+  EXPECT_EQ(in.bytes(150000), std::string_view(file).substr(2, 150000));
+  EXPECT_LE(input.served, 150002u + 64 * 1024);
+  EXPECT_EQ(in.bytes(3), std::string_view(file).substr(150002, 3));
+  EXPECT_FALSE(in.atEnd());
+  EXPECT_THROW(in.bytes(file.size()), ByteReader::Truncated);
+}
+
 TEST(CheckAllocation, RefusesOnlyABlockOfNoBytes) {
   EXPECT_NO_THROW(checkAllocation(1));
   try {

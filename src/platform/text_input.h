@@ -73,8 +73,9 @@ class DosTextStream {
 
   static constexpr std::size_t kBufferSize = 64 * 1024;
   RawInput& input_;
-  // Zeroed, so that what a scan loads past the limit is never uninitialised memory.
-  char buffer_[kBufferSize + kReadPast] = {};
+  // refill() zeroes the kReadPast bytes after the limit, so that what a scan loads there is
+  // never uninitialised memory.
+  char buffer_[kBufferSize + kReadPast];
   const char* next_ = buffer_;
   const char* limit_ = buffer_;
   std::uint64_t delivered_ = 0;  // characters of the blocks before the current one

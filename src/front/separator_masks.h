@@ -40,8 +40,6 @@ inline SeparatorMasks portableMasks(const char* block) {
 }
 
 #if defined(__SSE2__)
-inline constexpr bool kVectorScanBuilt = true;
-
 inline SeparatorMasks vectorMasks(const char* block) {
   const __m128i blank = _mm_set1_epi8(' ');
   const __m128i equals = _mm_set1_epi8('=');
@@ -64,8 +62,7 @@ inline SeparatorMasks vectorMasks(const char* block) {
   return masks;
 }
 #else
-inline constexpr bool kVectorScanBuilt = false;
-
+// A build without SSE2 has only the portable form.
 inline SeparatorMasks vectorMasks(const char* block) {
   return portableMasks(block);
 }

@@ -35,7 +35,7 @@ class Reader {
 
   // Reads in place the words that follow on the current line, as readToken would read them
   // one by one, and hands each to take(const char* word, std::size_t length) while it takes
-  // them (returns true); take may read the two bytes after a word's first whatever its
+  // them (returns true); take may read the three bytes after a word's first whatever its
   // length. Only words that readToken makes whole are handed over: none with a NUL, none cut.
   // Stops before a word it does not hand over or take refuses, before any token that is no
   // word, after a word that ends at an "=" or a line feed, and before a word that runs past

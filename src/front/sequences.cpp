@@ -1,6 +1,5 @@
 #include "front/sequences.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -21,15 +20,16 @@ void appendParameterGroup(SequenceBuffer& bytes, std::size_t& count, std::string
 }
 
 // The words of up to three characters that the line scan reads in place get their bytes
-// from two tables made at build time from the rules above. kPairs holds an entry for each
-// first two characters; a word of one character is followed by the separator that ended it
-// (a blank, an "=" or a line feed), so its entry is there too, under that separator. The
-// entry's row of kThirds holds the entries of the words of three by their third character.
-// An entry is the bytes, lowest first, in bits 0 to 23 and their count (1 or 3) in bits 24
-// and 25; a count of 0 leaves the word to the one-token path: no code, a number outside 0 to
-// 255 (the observer hears of those), or a word no entry was made for.
+// from two tables that the compiler makes from charCodeOf and parameterGroupOf, the rules of
+// the one-token path. The pairs table holds an entry for each first two characters; a word
+// of one character is followed by the separator that ended it (a blank, an "=" or a line
+// feed), so its entry is there too, under that separator. A pair's row of the thirds table
+// holds the entries of the words of three by their third character. An entry is the bytes,
+// lowest first, in bits 0 to 23 and their count (1 or 3) in bits 24 and 25; a count of 0
+// leaves the word to the one-token path: no code, a number outside 0 to 255 (the observer
+// hears of those), or a word no entry was made for.
 constexpr std::uint32_t kCountShift = 24;
-constexpr std::uint32_t kRowShift = 26;  // in kPairs: the word's row in kThirds
+constexpr std::uint32_t kRowShift = 26;  // in a pair's entry: its row of the thirds
 
 constexpr std::uint32_t entryOf(std::string_view word) {
   if (isParameterGroup(word)) {
@@ -116,7 +116,7 @@ constexpr auto kGroupThirds = thirdRows(kGroupPrefixes);
 constexpr auto kNameThirds = thirdRows(kNamePrefixes);
 
 constexpr std::size_t kMaxLeadRows = 32;
-constexpr std::size_t kMaxThirdRows = 64;  // the row's six bits in a kPairs entry
+constexpr std::size_t kMaxThirdRows = 64;  // the row's six bits in a pair's entry
 
 // The first characters whose words of two can have entries: the digits, "%", and the first
 // letters of the names. Any other first character shares row 0, which has none.
@@ -196,8 +196,8 @@ constexpr ScanTables kScanTables = makeScanTables();
   std::memcpy(&w, word, sizeof w);
   const std::uint32_t pair = kScanTables.pairs[w & 0xFFFF];
   const std::uint32_t third = kScanTables.thirds[pair >> kRowShift][(w >> 16) & 0xFF];
-  // A word of one or two characters has its entry in kPairs, one of three in kThirds; one of
-  // more has none. Picked by a shift and a mask, which the compiler makes no branch of.
+  // A word of one or two characters has its entry in the pairs, one of three in the thirds;
+  // one of more has none. Picked by a shift and a mask, which the compiler makes no branch of.
   const std::uint64_t both = pair | std::uint64_t{third} << 32;
   const std::uint32_t entry = static_cast<std::uint32_t>(both >> (32 * (length == 3))) &
                               (0u - static_cast<std::uint32_t>(length <= 3));

@@ -4,6 +4,8 @@
 worst.txt  about 8,000 INIT lines of 255-byte sequences, 50 fonts with FIRST 0 and LAST 255 and
            full PROPORTIONAL and RECODE tables, 49 assignments: the largest driver there is.
 big.txt    about 100 MB, mostly comment lines and very long words, around a small driver.
+late.txt   worst.txt behind the 100 MB of comment lines and long words of big.txt: what a
+           translation holds must depend on the driver, not on the description's length.
 """
 import random
 import sys
@@ -90,13 +92,14 @@ def worst(rng):
     return "\n".join(lines) + "\n"
 
 
-def big(rng, target_bytes):
-    head = ["; mostly comments and very long words", "FONT roman", "   WIDTH 12",
-            "INITIAL roman"] + DEVICE.splitlines() + ["ASSIGNMENT standard", "   F0 roman"]
-    out = ["\n".join(head) + "\n"]
-    size = len(out[0])
+HEAD = ["; mostly comments and very long words", "FONT roman", "   WIDTH 12",
+        "INITIAL roman"] + DEVICE.splitlines() + ["ASSIGNMENT standard", "   F0 roman"]
+
+
+def filler(rng, target_bytes):
+    """Comment lines and very long words, about target_bytes of them, in pieces."""
     text = "the quick brown fox jumps over the lazy dog ".split()
-    line_no = 0
+    size, line_no = 0, 0
     while size < target_bytes:
         line_no += 1
         if line_no % 1000 == 0:
@@ -105,16 +108,24 @@ def big(rng, target_bytes):
             line = "   ; an indented comment = with = signs and\ttabs\n"
         else:
             line = "; " + " ".join(rng.choice(text) for _ in range(12)) + "\n"
-        out.append(line)
+        yield line
         size += len(line)
-    return "".join(out)
+
+
+def write_pieces(path, pieces):
+    with open(path, "w", encoding="latin-1", newline="") as out:
+        for piece in pieces:
+            out.write(piece)
 
 
 def main(directory):
     directory = Path(directory)
     directory.mkdir(parents=True, exist_ok=True)
-    (directory / "worst.txt").write_text(worst(random.Random(1)), encoding="latin-1")
-    (directory / "big.txt").write_text(big(random.Random(2), 100_000_000), encoding="latin-1")
+    worst_text = worst(random.Random(1))
+    (directory / "worst.txt").write_text(worst_text, encoding="latin-1")
+    head = "\n".join(HEAD) + "\n"
+    write_pieces(directory / "big.txt", [head, *filler(random.Random(2), 100_000_000 - len(head))])
+    write_pieces(directory / "late.txt", [*filler(random.Random(2), 100_000_000), worst_text])
 
 
 if __name__ == "__main__":

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Times prncomp against yardsticks on the same inputs and prints the ratios.
+"""Times the programs against yardsticks on the same inputs and prints the ratios.
 
-For each description: prncomp translating it against `md5sum` and `wc -w` reading it; for the
-largest driver: `prncomp show` against `od -An -tx1`. Each ratio is the median over paired
-runs (prncomp, then the yardstick, back to back). Also prints prncomp's peak resident memory.
+prncomp translating each generated description against `md5sum` and `wc -w` reading it, and
+the shipped example against `cat`; `prncomp show` on the largest driver against
+`od -An -tx1`; prncheck on the worst case against prncomp translating it; prndecomp on the
+largest driver against `od -An -tx1`. Each ratio is the median over paired runs (the program,
+then the yardstick, back to back). Also prints each program's peak resident memory. The
+figures are reported, not tested: the last lines say which targets they meet.
 """
 import os
 import statistics
@@ -13,7 +16,8 @@ import tempfile
 import time
 from pathlib import Path
 
-RUNS = 7
+RUNS = 11
+MIB = 1024
 
 
 def timed(argv):
@@ -36,40 +40,80 @@ def peak_memory(argv):
         return int(report.read().split()[-1])
 
 
-def compare(label, ours, yardstick):
+def compare(label, ours, yardstick, runs=RUNS):
+    """The median ratio of paired runs, with the median time and the peak memory of ours."""
     ratios, our_times = [], []
     timed(ours)  # warm the page cache
-    for _ in range(RUNS):
+    timed(yardstick)
+    for _ in range(runs):
         mine = timed(ours)
         theirs = timed(yardstick)
         ratios.append(mine / theirs)
         our_times.append(mine)
     peak = peak_memory(ours)
-    print(f"{label:<44} ratio {statistics.median(ratios):5.2f}   "
-          f"prncomp {statistics.median(our_times) * 1000:8.1f} ms   peak {peak / 1024:6.1f} MiB")
-    return statistics.median(ratios), peak
+    ratio = statistics.median(ratios)
+    name = Path(ours[0]).name
+    print(f"{label:<44} ratio {ratio:5.2f}   {name:<9} {statistics.median(our_times) * 1000:8.1f} ms"
+          f"   peak {peak / MIB:6.1f} MiB")
+    return ratio, peak
+
+
+class Targets:
+    def __init__(self):
+        self.lines = []
+
+    def at_most(self, what, value, limit, unit=""):
+        met = value <= limit
+        verdict = "met" if met else f"missed by {(value / limit - 1) * 100:.0f}%"
+        self.lines.append(f"  {what:<58} {value:6.2f}{unit} <= {limit:g}{unit}: {verdict}")
+
+    def show(self):
+        print("targets:")
+        print("\n".join(self.lines))
 
 
 def main():
     root = Path(__file__).resolve().parent.parent
     build = root / "build" / "bench"
-    prncomp = str(root / "build" / "default" / "prncomp")
+    programs = root / "build" / "default"
+    prncomp, prncheck, prndecomp = (str(programs / name)
+                                    for name in ("prncomp", "prncheck", "prndecomp"))
     subprocess.run([sys.executable, str(root / "bench" / "generate.py"), str(build)], check=True)
-    drivers = {}
-    for name in ("worst", "big"):
+    targets = Targets()
+    peaks = {}
+    for name in ("worst", "big", "late"):
         source = str(build / f"{name}.txt")
         driver = str(build / f"{name}.drv")
-        size = os.path.getsize(source) / 1e6
-        print(f"{name}.txt: {size:.1f} MB")
+        print(f"{name}.txt: {os.path.getsize(source) / 1e6:.1f} MB")
         ours = [prncomp, source, driver]
-        compare(f"translate {name}.txt / md5sum", ours, ["md5sum", source])
+        ratio, peaks[name] = compare(f"translate {name}.txt / md5sum", ours, ["md5sum", source])
         compare(f"translate {name}.txt / wc -w", ours, ["wc", "-w", source])
-        drivers[name] = driver
-    worst = drivers["worst"]
+        if name == "worst":
+            targets.at_most("translate worst.txt / md5sum", ratio, 1.5)
+        elif name == "big":
+            targets.at_most("translate big.txt / md5sum", ratio, 0.5)
+
+    example = str(root / "examples" / "dotmatrix.txt")
+    print(f"dotmatrix.txt: {os.path.getsize(example)} bytes")
+    ratio, _ = compare("translate dotmatrix.txt / cat",
+                       [prncomp, example, str(build / "dotmatrix.drv")], ["cat", example],
+                       runs=4 * RUNS)
+    targets.at_most("translate dotmatrix.txt / cat", ratio, 2.0)
+
+    worst_source, worst = str(build / "worst.txt"), str(build / "worst.drv")
     print(f"worst.drv: {os.path.getsize(worst) / 1e6:.1f} MB")
-    compare("show worst.drv / od -An -tx1", [prncomp, "show", worst], ["od", "-An", "-tx1", worst])
-    print("targets: translation ratio <= 1.0 (md5sum), listing ratio <= 0.5, "
-          "peak memory for big.txt < 8 MiB")
+    ratio, _ = compare("show worst.drv / od -An -tx1", [prncomp, "show", worst],
+                       ["od", "-An", "-tx1", worst])
+    targets.at_most("show worst.drv / od -An -tx1", ratio, 0.5)
+    ratio, _ = compare("check worst.txt / translate worst.txt", [prncheck, worst_source],
+                       [prncomp, worst_source, str(build / "worst-again.drv")])
+    targets.at_most("check worst.txt / translate worst.txt", ratio, 2.0)
+    compare("decompile worst.drv / od -An -tx1", [prndecomp, worst], ["od", "-An", "-tx1", worst])
+
+    targets.at_most("peak memory translating worst.txt", peaks["worst"] / MIB, 8, " MiB")
+    targets.at_most("peak memory translating late.txt, above worst.txt's",
+                    (peaks["late"] - peaks["worst"]) / MIB, 1, " MiB")
+    targets.show()
 
 
 if __name__ == "__main__":

@@ -1,11 +1,12 @@
-// A whole translation of the input bytes in memory; a driver that translates is loaded back
-// and listed, which must succeed, and decompiled, which must give a description that
-// translates into the very same driver file. The only refusals allowed are those a
+// A whole translation of the input bytes in memory, by both forms of the reader's line scan,
+// which must agree; a driver that translates is loaded back and listed, which must succeed,
+// and decompiled, which must give a description that translates into the very same driver
+// file. The only refusals allowed are those a
 // translation can cause: names that only a NUL byte or the end of the input give, and widths
 // carried by RECODE entries the planner finds no order for. The checker runs over the same
 // bytes with its observer: it must give the translator's verdict, a place to every finding
-// and notes only beside an error, and both its reports must be made; and read in pieces of a
-// few bytes, as from a pipe, it must report the same.
+// and to every note, and both its reports must be made; and read in pieces of a few bytes, as
+// from a pipe, it must report the same.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -94,18 +95,29 @@ void checkTheChecker(std::string_view description, bool translates) {
   if (piecewise != text) fail("the report depends on how the input arrives", text + piecewise);
 }
 
+struct Outcome {
+  std::string driver, diagnostic;  // one of the two
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome translate(std::string_view description, prn::ScanForm form) {
+  try {
+    return {prn::translateBytes(description, form), ""};
+  } catch (const prn::Diagnostic& diagnostic) {
+    return {"", diagnostic.text()};
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view description(reinterpret_cast<const char*>(data), size);
-  std::string driver;
-  try {
-    driver = prn::translateBytes(description);
-  } catch (const prn::Diagnostic&) {
-    checkTheChecker(description, false);
-    return 0;
-  }
-  checkTheChecker(description, true);
+  const Outcome translated = translate(description, prn::ScanForm::Vector);
+  if (translated != translate(description, prn::ScanForm::Portable))
+    fail("the two forms of the line scan translate differently", translated.diagnostic);
+  checkTheChecker(description, translated.diagnostic.empty());
+  if (!translated.diagnostic.empty()) return 0;
+  const std::string& driver = translated.driver;
   prn::DriverImage image;
   std::string listing;
   try {

@@ -25,7 +25,7 @@ inline std::int16_t parseDecimal(std::string_view text) {
 
 // The value of the leading digits of a token that begins with one: the conversion above
 // without its blanks and sign, for the codes of sequences and tables.
-inline std::int16_t parseDigits(std::string_view text) {
+constexpr std::int16_t parseDigits(std::string_view text) {
   std::uint16_t value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') break;
@@ -34,7 +34,7 @@ inline std::int16_t parseDigits(std::string_view text) {
   return static_cast<std::int16_t>(value);
 }
 
-inline bool startsWithDigit(std::string_view text) {
+constexpr bool startsWithDigit(std::string_view text) {
   return !text.empty() && text[0] >= '0' && text[0] <= '9';
 }
 

@@ -21,45 +21,63 @@ constexpr std::string_view mnemonicName(int code) {
 namespace mnemonic_detail {
 
 // The first three characters of a name as one key.
+constexpr std::uint32_t key(unsigned char a, unsigned char b, unsigned char c) {
+  return a | static_cast<std::uint32_t>(b) << 8 | static_cast<std::uint32_t>(c) << 16;
+}
 constexpr std::uint32_t key(std::string_view name) {
-  return static_cast<unsigned char>(name[0]) | static_cast<unsigned char>(name[1]) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(name[2])) << 16;
+  return key(static_cast<unsigned char>(name[0]), static_cast<unsigned char>(name[1]),
+             static_cast<unsigned char>(name[2]));
 }
 
-// A small open-addressing table from key to code: sequences are mostly names and single
-// characters, so the lookup is on the translator's hot path and stays inline.
-inline constexpr std::size_t kHashSlots = 128;
-constexpr std::size_t hashSlot(std::uint32_t key) {
-  return (key * 2654435761u) >> 25;
+// A perfect hash from key to code: sequences are mostly names and single characters, so the
+// lookup is on the translator's hot path, and one probe with no branch to follow is all it
+// takes.
+inline constexpr std::size_t kHashBits = 8;
+constexpr std::size_t hashSlot(std::uint32_t key, std::uint32_t multiplier) {
+  return static_cast<std::uint32_t>(key * multiplier) >> (32 - kHashBits);
 }
 
-struct Slot {
-  std::uint32_t key = 0;  // 0: empty (no name has a zero key)
-  std::int8_t code = -1;
-};
+// The first multiplier from Knuth's under which no two names share a slot.
+inline constexpr std::uint32_t kMultiplier = [] {
+  for (std::uint32_t multiplier = 2654435761u;; multiplier += 2) {
+    std::array<bool, std::size_t{1} << kHashBits> used{};
+    bool clash = false;
+    for (int code = 0; code < kMnemonicCount && !clash; ++code) {
+      const std::size_t slot = hashSlot(key(mnemonicName(code)), multiplier);
+      clash = used[slot];
+      used[slot] = true;
+    }
+    if (!clash) return multiplier;
+  }
+}();
 
-inline constexpr auto kHash = [] {
-  std::array<Slot, kHashSlots> slots{};
+// Each slot: the key of its name in the low 24 bits and the code plus 1 in the high 8, so an
+// empty slot (0) gives -1 for the only key it matches, 0.
+inline constexpr auto kSlots = [] {
+  std::array<std::uint32_t, std::size_t{1} << kHashBits> slots{};
   for (int code = 0; code < kMnemonicCount; ++code) {
-    std::uint32_t k = key(mnemonicName(code));
-    std::size_t slot = hashSlot(k);
-    while (slots[slot].key != 0) slot = (slot + 1) % kHashSlots;
-    slots[slot] = {k, static_cast<std::int8_t>(code)};
+    const std::uint32_t k = key(mnemonicName(code));
+    slots[hashSlot(k, kMultiplier)] = k | static_cast<std::uint32_t>(code + 1) << 24;
   }
   return slots;
 }();
 
 }  // namespace mnemonic_detail
 
+// The code of the name whose first three characters give `key` (mnemonic_detail::key), or -1.
+constexpr int mnemonicOfKey(std::uint32_t key) {
+  using namespace mnemonic_detail;
+  const std::uint32_t slot = kSlots[hashSlot(key, kMultiplier)];
+  // Worked out without a branch: the code plus 1 where the key matches, 0 where it does not.
+  const std::uint32_t match = 0u - static_cast<std::uint32_t>((slot & 0xFFFFFF) == key);
+  return static_cast<int>((slot >> 24) & match) - 1;
+}
+
 // The code of the name that the first three characters of `name` spell (ESCAPE is ESC), or
 // -1; names are upper case and compared exactly.
-inline int lookUpMnemonic(std::string_view name) {
-  using namespace mnemonic_detail;
+constexpr int lookUpMnemonic(std::string_view name) {
   if (name.size() < 3) return -1;
-  const std::uint32_t k = key(name);
-  for (std::size_t slot = hashSlot(k); kHash[slot].key != 0; slot = (slot + 1) % kHashSlots)
-    if (kHash[slot].key == k) return kHash[slot].code;
-  return -1;
+  return mnemonicOfKey(mnemonic_detail::key(name));
 }
 
 }  // namespace prn

@@ -629,12 +629,13 @@ std::string decompileDriver(const DriverImage& image, std::string_view fileLabel
   return DescriptionWriter(image, fileLabel).write();
 }
 
-void checkWrittenForm(const DriverImage& image, std::string_view file, std::string_view fileLabel) {
+void checkWrittenForm(const DriverImage& image, std::string_view file, std::string_view fileLabel,
+                      std::uint64_t bytesAfter) {
   const DriverLayout layout = layoutDriver(image);
   const std::string& written = layout.bytes;
   const std::string plainFile = withPlainMarks(file, layout.slots);
   const std::string plainWritten = withPlainMarks(written, layout.slots);
-  if (plainFile == plainWritten) return;
+  if (plainFile == plainWritten && bytesAfter == 0) return;
   const std::size_t at = static_cast<std::size_t>(
       std::mismatch(plainFile.begin(), plainFile.end(), plainWritten.begin(), plainWritten.end())
           .first -
@@ -649,9 +650,10 @@ void checkWrittenForm(const DriverImage& image, std::string_view file, std::stri
                            {slot->what, static_cast<int>(slot->offset),
                             present ? "absent" : "present", present ? "it" : "none"});
   } else if (at >= written.size()) {
-    const std::size_t extra = file.size() - written.size();
+    const std::uint64_t extra = file.size() - written.size() + bytesAfter;
     reason = extra == 1 ? "1 byte follows the trailer"
-                        : formatMessage("%d bytes follow the trailer", {static_cast<int>(extra)});
+                        : formatMessage("%s bytes follow the trailer",
+                                        {decimalText(static_cast<long long>(extra))});
   } else if (const FileElement* element = layout.elementAt(at);
              element && element->string && at < element->offset + 2) {
     reason = formatMessage("%s at offset %d is stored with bytes after its terminating zero",

@@ -1,6 +1,7 @@
 // A driver written back as a description that translates into the same driver file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,10 +43,12 @@ class UnwritableDriver : public Diagnostic {
 // the language cannot express; never returns text that translates to another driver.
 std::string decompileDriver(const DriverImage& image, std::string_view fileLabel);
 
-// Checks that `file`, from which `image` was loaded, holds exactly the bytes a translation
-// writes for that image, slot marks compared as zero or non-zero; throws UnwritableDriver
-// (FileForm) naming the first place where they differ. Call it once decompileDriver has
-// accepted the image.
-void checkWrittenForm(const DriverImage& image, std::string_view file, std::string_view fileLabel);
+// Checks that the driver file from which `image` was loaded holds exactly the bytes a
+// translation writes for that image, slot marks compared as zero or non-zero; throws
+// UnwritableDriver (FileForm) naming the first place where they differ. `file` is the file's
+// bytes, or its first bytes when `bytesAfter` more follow them (counted, not kept). Call it
+// once decompileDriver has accepted the image.
+void checkWrittenForm(const DriverImage& image, std::string_view file, std::string_view fileLabel,
+                      std::uint64_t bytesAfter = 0);
 
 }  // namespace prn

@@ -78,10 +78,10 @@ std::string writeTranslatedDriver(const Translation& t) {
   }
 }
 
-std::string translateBytes(std::string_view description) {
+std::string translateBytes(std::string_view description, ScanForm scanForm) {
   MemoryInput input(description);
   DosTextStream stream(input);
-  Translation t(stream, "");
+  Translation t(stream, "", scanForm);
   initDriverImage(t.image);
   translateDescription(t);
   return writeTranslatedDriver(t);

@@ -4,11 +4,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/text_input.h"
 
 namespace prn {
 
 class ByteWriter {
  public:
+  // Room for `size` bytes in one piece, so that the file's bytes are never copied to grow.
+  void reserve(std::size_t size) { bytes_.reserve(size); }
   void u8(std::uint8_t value) { bytes_ += static_cast<char>(value); }
   void u16(std::uint16_t value) {
     u8(static_cast<std::uint8_t>(value & 0xFF));
@@ -40,43 +45,88 @@ class ByteWriter {
   std::string bytes_;
 };
 
-// Reads fields from a block of bytes; a read past the end throws ByteReader::Truncated.
+// The shape of ByteWriter that only counts: the size of a file before it is written.
+class ByteCounter {
+ public:
+  void u8(std::uint8_t) { ++size_; }
+  void u16(std::uint16_t) { size_ += 2; }
+  void slot(bool) { size_ += 4; }
+  void bytes(std::string_view data) { size_ += data.size(); }
+  template <typename Name, typename Body>
+  void element(Name&&, Body&& body, bool /*string*/ = false) {
+    body();
+  }
+  template <typename Name>
+  void slot(bool present, Name&&) {
+    slot(present);
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_ = 0;
+};
+
+// Reads fields from bytes held in memory, or from a file as the reads go, through a buffer
+// of its own; a read past the end throws ByteReader::Truncated. A read error ends the bytes
+// as the end of the file does. Nothing is reserved for what the bytes have not yet shown:
+// the buffer has a fixed size and grows only for a single read larger than it, as the bytes
+// of that read arrive.
 class ByteReader {
  public:
   struct Truncated {};
 
-  explicit ByteReader(std::string_view data) : data_(data) {}
+  explicit ByteReader(std::string_view data)
+      : next_(data.data()), limit_(data.data() + data.size()) {}
+  // Reads `input` as far as the reads go, no further than the block in hand. With `kept`,
+  // every byte read is appended to it as well.
+  explicit ByteReader(RawInput& input, std::string* kept = nullptr);
+  ByteReader(const ByteReader&) = delete;
+  ByteReader& operator=(const ByteReader&) = delete;
 
   std::uint8_t u8() {
     need(1);
-    return static_cast<std::uint8_t>(data_[pos_++]);
+    return static_cast<std::uint8_t>(*take(1));
   }
   std::uint16_t u16() {
-    std::uint16_t low = u8();
-    return static_cast<std::uint16_t>(low | (u8() << 8));
+    need(2);
+    const char* at = take(2);
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(at[0]) |
+                                      static_cast<std::uint8_t>(at[1]) << 8);
   }
   std::uint32_t u32() {
     std::uint32_t low = u16();
     return low | (static_cast<std::uint32_t>(u16()) << 16);
   }
   bool slot() { return u32() != 0; }
+  // The next `count` bytes; they stay valid until the next read.
   std::string_view bytes(std::size_t count) {
     need(count);
-    std::string_view out = data_.substr(pos_, count);
-    pos_ += count;
-    return out;
+    return {take(count), count};
   }
 
-  std::size_t remaining() const { return data_.size() - pos_; }
-  std::size_t position() const { return pos_; }
+  // True when no byte is left.
+  bool atEnd();
+  // Reads what is left, keeping none of it; the number of bytes it was.
+  std::uint64_t skipRest();
 
  private:
-  void need(std::size_t count) const {
-    if (count > data_.size() - pos_) throw Truncated{};
+  void need(std::size_t count) {
+    if (count > static_cast<std::size_t>(limit_ - next_)) refill(count);
   }
+  const char* take(std::size_t count) {
+    const char* at = next_;
+    next_ += count;
+    if (kept_) kept_->append(at, count);
+    return at;
+  }
+  // Makes `count` bytes wait in the buffer, or throws Truncated.
+  void refill(std::size_t count);
 
-  std::string_view data_;
-  std::size_t pos_ = 0;
+  const char* next_;
+  const char* limit_;
+  RawInput* input_ = nullptr;
+  std::string* kept_ = nullptr;
+  std::vector<char> buffer_;
 };
 
 }  // namespace prn

@@ -15,10 +15,10 @@ std::string headerFieldName(const HeaderField& field) {
   return name;
 }
 
-HeaderCounts readHeader(ByteReader& in, DriverHeader& h) {
+HeaderCounts readHeader(ByteReader& in, DriverHeader& h, std::uint16_t magic) {
   HeaderCounts counts;
   h = DriverHeader{};
-  h.magic = in.u16();
+  h.magic = magic;
   for (std::uint16_t* count :
        {&counts.fontCount, &counts.initCount, &counts.loadCount, &counts.assignmentCount})
     *count = in.u16();

@@ -87,9 +87,9 @@ void writeHeader(Out& out, const DriverImage& image) {
   out.u8(h.initialFont);
 }
 
-// Reads the header into `header` (sequences stay absent: the file carries them later) and
-// returns the counts.
-HeaderCounts readHeader(ByteReader& in, DriverHeader& header);
+// Reads the rest of the header after its `magic`, which the caller has read and checked, into
+// `header` (sequences stay absent: the file carries them later) and returns the counts.
+HeaderCounts readHeader(ByteReader& in, DriverHeader& header, std::uint16_t magic);
 
 template <typename Out>
 void writeScanRecord(Out& out, const ScanRecord& scan) {

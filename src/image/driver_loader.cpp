@@ -24,21 +24,6 @@ constexpr Message kBadStructure{Fault::DamagedDriver, "Bad driver structure"};
   throw Diagnostic(message.fault, std::string(message.format));
 }
 
-// Reads at most `limit` bytes; a read error ends the data like the end of the file does.
-std::string readUpTo(RawInput& input, std::size_t limit) {
-  constexpr std::size_t kChunk = 64 * 1024;
-  std::string bytes;
-  while (bytes.size() < limit) {
-    const std::size_t start = bytes.size();
-    const std::size_t want = std::min(kChunk, limit - start);
-    bytes.resize(start + want);
-    const std::ptrdiff_t count = input.readSome(bytes.data() + start, want);
-    bytes.resize(start + (count > 0 ? static_cast<std::size_t>(count) : 0));
-    if (count <= 0) break;
-  }
-  return bytes;
-}
-
 // `size` bytes that must hold a zero: the text before the first zero.
 std::string zeroEndedText(ByteReader& in, std::size_t size) {
   const std::string_view bytes = in.bytes(size);
@@ -47,9 +32,13 @@ std::string zeroEndedText(ByteReader& in, std::size_t size) {
   return std::string(bytes.substr(0, end));
 }
 
-void checkMagic(std::string_view bytes) {
-  ByteReader in(bytes);
-  if (bytes.size() < 2 || in.u16() != DRIVER_MAGIC) refuse(kBadMagic);
+// A file too short for the magic is refused as one with another magic.
+void readMagic(ByteReader& in) {
+  try {
+    if (in.u16() == DRIVER_MAGIC) return;
+  } catch (const ByteReader::Truncated&) {
+  }
+  refuse(kBadMagic);
 }
 
 // A font number must name one of the file's fonts.
@@ -66,11 +55,11 @@ std::vector<std::uint8_t> byteArray(std::string_view bytes) {
 // nothing before the bytes run out.
 class Loader {
  public:
-  explicit Loader(std::string_view bytes) : in_(bytes) {}
+  explicit Loader(ByteReader& in) : in_(in) {}
 
-  // The elements in file order, each checked as soon as its bytes are read.
+  // The elements in file order after the magic, each checked as soon as its bytes are read.
   void load(DriverImage& image) {
-    const HeaderCounts counts = readHeader(in_, image.header);
+    const HeaderCounts counts = readHeader(in_, image.header, DRIVER_MAGIC);
     fontCount_ = counts.fontCount;
     loadRecords(image);
     for (unsigned i = 0; i < counts.initCount; ++i) image.initTable.push_back(loadSequence(in_));
@@ -139,7 +128,7 @@ class Loader {
     return assignment;
   }
 
-  ByteReader in_;
+  ByteReader& in_;
   std::size_t fontCount_ = 0;
   std::vector<bool> announcesWidths_;  // per font record: a width array is in its body
 };
@@ -182,33 +171,29 @@ std::unique_ptr<RawInput> openOnPath(const std::string& name) {
   return openOnPath(name, environmentPath());
 }
 
-std::optional<std::string> readDriverFile(const std::string& name) {
-  std::unique_ptr<RawInput> input = openOnPath(name);
-  if (!input) return std::nullopt;
-  // One byte past the limit tells a file that is too long from one that just fits.
-  return readUpTo(*input, kMaxDriverFileSize + 1);
-}
-
 bool loadDriver(DriverImage& image, const std::string& name) {
-  const std::optional<std::string> bytes = readDriverFile(name);
-  if (!bytes) return false;
-  loadDriverBytes(image, *bytes);
+  const std::unique_ptr<RawInput> input = openOnPath(name);
+  if (!input) return false;
+  ByteReader in(*input);
+  loadDriverFrom(image, in);
   return true;
 }
 
 void loadDriverBytes(DriverImage& image, std::string_view bytes) {
+  ByteReader in(bytes);
+  loadDriverFrom(image, in);
+}
+
+void loadDriverFrom(DriverImage& image, ByteReader& in) {
   DriverImage loaded;
+  readMagic(in);
   try {
-    // A file that is too long gets the message its first bytes reach, as a truncated one does.
-    const std::string_view kept = bytes.substr(0, kMaxDriverFileSize);
-    checkMagic(kept);
-    Loader(kept).load(loaded);
+    Loader(in).load(loaded);
   } catch (const ByteReader::Truncated&) {
     refuse(kBadStructure);
   } catch (const std::bad_alloc&) {
     refuse(kNoMemory);
   }
-  if (bytes.size() > kMaxDriverFileSize) refuse(kBadStructure);
   image = std::move(loaded);
 }
 

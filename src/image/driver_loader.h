@@ -13,10 +13,6 @@
 
 namespace prn {
 
-// No translation writes a driver of more than a few megabytes; a longer file is refused, so
-// reading one whole into memory stays cheap.
-inline constexpr std::size_t kMaxDriverFileSize = 64u << 20;
-
 // Opens the first of the search candidates for `name` that is a readable file (directories
 // are passed over): the name as given, then along `pathValue` by each walk of this host.
 std::unique_ptr<RawInput> openOnPath(const std::string& name,
@@ -24,16 +20,17 @@ std::unique_ptr<RawInput> openOnPath(const std::string& name,
 // The same, along the PATH of the environment.
 std::unique_ptr<RawInput> openOnPath(const std::string& name);
 
-// Finds `name` as given, then along PATH, and reads the whole file (up to one byte past the
-// size limit, so that loadDriverBytes refuses a longer one); nothing when it is found nowhere.
-std::optional<std::string> readDriverFile(const std::string& name);
-
 // Finds `name` as given, then along PATH, and loads it into `image`. False when the file is
 // found nowhere (the image is then unchanged); a damaged file throws its Diagnostic.
 bool loadDriver(DriverImage& image, const std::string& name);
 
-// Loads driver bytes already in memory; a damaged file throws its Diagnostic and leaves the
-// image unchanged.
+// Loads a driver from `in`, reading as the loading steps go and no further than the trailer
+// (and the block of the file in hand when it ends), so that what follows a driver is never
+// looked at and memory follows the driver, not the file. A damaged driver throws its
+// Diagnostic and leaves the image unchanged.
+void loadDriverFrom(DriverImage& image, ByteReader& in);
+
+// The same for driver bytes already in memory.
 void loadDriverBytes(DriverImage& image, std::string_view bytes);
 
 // The readers of the counted elements, mirrors of writeSequence, writeString and

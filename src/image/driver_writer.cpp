@@ -104,8 +104,15 @@ void writeElements(Out& out, const DriverImage& image) {
 
 }  // namespace
 
+std::size_t driverFileSize(const DriverImage& image) {
+  ByteCounter counter;
+  writeElements(counter, image);
+  return counter.size();
+}
+
 std::string writeDriver(const DriverImage& image) {
   ByteWriter out;
+  out.reserve(driverFileSize(image));
   writeElements(out, image);
   return out.take();
 }

@@ -15,6 +15,10 @@ namespace prn {
 // no command: a translation names its own last command in it.
 std::string writeDriver(const DriverImage& image);
 
+// The size of writeDriver's bytes for `image`, worked out without writing them; it stops with
+// writeDriver's Diagnostic where writeDriver would.
+std::size_t driverFileSize(const DriverImage& image);
+
 // One element of the driver file that writeDriver writes, named for messages.
 struct FileElement {
   std::size_t offset = 0, size = 0;

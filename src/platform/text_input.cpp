@@ -45,6 +45,7 @@ bool DosTextStream::refill() {
     }
     if (out != buffer_) {
       limit_ = out;
+      std::memset(out, 0, kReadPast);
       return true;
     }
   }

@@ -63,6 +63,9 @@ class TextTap {
   virtual void blockDone(const char* begin, const char* end, std::uint64_t offset) = 0;
 };
 
+// Standard input as bytes, on every host (no newline translation); it stays open after.
+std::unique_ptr<RawInput> openStandardInput();
+
 // The DOS text view of a raw source: every carriage return is dropped, a Ctrl-Z ends the
 // input, all other bytes pass unchanged. get() is the reader's per-character path, so it
 // touches only the buffer; the filtering happens once per block in refill().
@@ -83,7 +86,9 @@ class DosTextStream {
   // false once the input is over.
   bool fill() { return next_ != limit_ || refill(); }
   // Scanning the buffer in place: the waiting characters are [cursor(), limit()); consume()
-  // moves the cursor forward to a point within them.
+  // moves the cursor forward to a point within them. A scan may load kReadPast bytes past
+  // limit() (whole blocks at a time); they are readable but belong to no input.
+  static constexpr std::size_t kReadPast = 64;
   const char* cursor() const { return next_; }
   const char* limit() const { return limit_; }
   void consume(const char* to) { next_ = to; }
@@ -109,7 +114,9 @@ class DosTextStream {
 
   static constexpr std::size_t kBufferSize = 64 * 1024;
   RawInput& input_;
-  char buffer_[kBufferSize];
+  // refill() zeroes the kReadPast bytes after the limit, so that what a scan loads there is
+  // never uninitialised memory.
+  char buffer_[kBufferSize + kReadPast];
   const char* next_ = buffer_;
   const char* limit_ = buffer_;
   std::uint64_t delivered_ = 0;  // characters of the blocks before the current one

@@ -37,8 +37,8 @@ void runListing(const std::string& name, std::string& out) {
   showDriver(image, out);
 }
 
-void runTranslation(const std::string& sourceName, const std::string& outputName,
-                    std::string& out) {
+void runTranslation(const std::string& sourceName, const std::string& outputName, std::string& out,
+                    RunRemains* remains) {
   std::unique_ptr<RawInput> input = openInputFile(sourceName);
   // Diagnostics before the first command name the empty command.
   if (!input)
@@ -64,12 +64,16 @@ void runTranslation(const std::string& sourceName, const std::string& outputName
     abortTranslation(t.reader, {Fault::OutputFile, ": Cannot write output file '%s'"},
                      {outputName});
   out += "Driver translated successfully\n";
+  if (remains) {
+    remains->image = std::move(t.image);
+    remains->driver = std::move(driver);
+  }
 }
 
 }  // namespace
 
 int runPrncomp(const std::vector<std::string>& args, CharsetChoice& charset, std::string& out,
-               std::string& err) {
+               std::string& err, RunRemains* remains) {
   // The command line keeps its fixed forms, so a wrong variable stops the run before the
   // banner: nothing on standard output, and the status of a usage error.
   if (std::optional<int> status = chooseCharsetFromVariable("prncomp", charset, err))
@@ -88,7 +92,7 @@ int runPrncomp(const std::vector<std::string>& args, CharsetChoice& charset, std
     if (args[0] == "show" || args[0] == "SHOW")
       runListing(args[1], out);
     else
-      runTranslation(args[0], args[1], out);
+      runTranslation(args[0], args[1], out, remains);
   } catch (const Diagnostic& diagnostic) {
     out += diagnostic.text();
     return 1;

@@ -4,14 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "image/driver_image.h"
 #include "tools/charset.h"
 
 namespace prn {
 
+// What a translation leaves behind when its caller takes it: the driver image (thousands of
+// blocks) and the driver file's bytes, which the end of the process takes back at once, faster
+// than freeing them one by one.
+struct RunRemains {
+  DriverImage image;
+  std::string driver;
+};
+
 // `args` are the arguments after the program name; everything it prints is appended to
 // `out`, but for a complaint about PRN_CHARSET on `err`, and how a terminal shows them to
-// `charset`. Returns the exit status.
+// `charset`. Returns the exit status. With `remains`, a translation moves what it built there.
 int runPrncomp(const std::vector<std::string>& args, CharsetChoice& charset, std::string& out,
-               std::string& err);
+               std::string& err, RunRemains* remains = nullptr);
 
 }  // namespace prn

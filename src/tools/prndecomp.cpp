@@ -1,6 +1,8 @@
 #include "tools/prndecomp.h"
 
+#include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "base/diagnostic.h"
@@ -18,7 +20,8 @@ constexpr std::string_view kHelp =
     "Usage: prndecomp DRIVER\n"
     "Write the driver file DRIVER back as a driver description on standard output;\n"
     "prncomp translates that description into a driver file identical to DRIVER.\n"
-    "DRIVER is looked for as named, then in each directory of PATH.\n"
+    "DRIVER is looked for as named, then in each directory of PATH; with DRIVER -,\n"
+    "the driver is read from standard input.\n"
     "\n"
     "      --charset=auto|cp866|utf-8\n"
     "                 auto (the default) converts code page 866 text for a terminal\n"
@@ -54,17 +57,27 @@ void verifyDescription(const std::string& description, const DriverImage& image,
                                    {name}));
 }
 
+// "-" names standard input, as it does for the standard tools.
+std::unique_ptr<RawInput> openDriver(const std::string& name) {
+  return name == "-" ? openStandardInput() : openOnPath(name);
+}
+
 int decompileFile(const std::string& name, std::string& out, std::string& err) {
-  const std::optional<std::string> bytes = readDriverFile(name);
-  if (!bytes) {
+  const std::unique_ptr<RawInput> input = openDriver(name);
+  if (!input) {
     appendFormatted(err, "No such printer: '%s'\n", {name});
     return 1;
   }
   try {
+    // The written-form check needs the driver's bytes: those the loader read, up to the
+    // trailer, are kept; what follows is only counted.
+    std::string file;
+    ByteReader in(*input, &file);
     DriverImage image;
-    loadDriverBytes(image, *bytes);
+    loadDriverFrom(image, in);
+    const std::uint64_t bytesAfter = in.skipRest();
     std::string description = decompileDriver(image, name);
-    checkWrittenForm(image, *bytes, name);
+    checkWrittenForm(image, file, name, bytesAfter);
     verifyDescription(description, image, name);
     out += description;
   } catch (const Diagnostic& diagnostic) {

@@ -130,6 +130,8 @@ Case parseCase(std::string_view text) {
       c.links.push_back({value.substr(0, arrow), value.substr(arrow + 4), line[0] == 'h'});
     } else if (line.starts_with("stdout-to:")) {
       c.stdoutTo = value;
+    } else if (line.starts_with("stdin:")) {
+      c.standardInput = value;
     } else if (line.starts_with("posix-only:")) {
       c.posixOnly = value.empty() ? "no reason given" : value;
     } else if (line.starts_with("windows-only:")) {

@@ -38,6 +38,7 @@ struct Case {
   };
   std::vector<Link> links;
   std::string stdoutTo;                   // empty: collected through a pipe
+  std::string standardInput;              // a laid-out file read as standard input; empty: none
   std::string posixOnly;                  // why the case cannot run on Windows; empty when it can
   std::string windowsOnly;                // why it can run nowhere else
   std::vector<std::string> unknownLines;  // lines the format does not know

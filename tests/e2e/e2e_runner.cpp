@@ -20,6 +20,8 @@
 //   hardlink: NAME -> EXISTING   NAME is laid out as another name of the laid-out EXISTING
 //   stdout-to: PATH              standard output goes to PATH (such as /dev/full) instead of
 //                                being collected, so the expected output is empty
+//   stdin: NAME                  the laid-out file NAME is the standard input (default: none,
+//                                /dev/null)
 //   posix-only: REASON           the case needs a POSIX host: skipped, with REASON, when the
 //                                program under test is a Windows one
 //   windows-only: REASON         the same the other way round
@@ -148,7 +150,9 @@ Result runProgram(std::vector<std::string> argv, bool windows, const Case& c,
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, c.stdoutTo.c_str(), O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  const std::string inputPath =
+      c.standardInput.empty() ? "/dev/null" : (work / c.standardInput).string();
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
   // The error output goes to a file beside the work directory, out of the files compared.
   const std::string errPath = work.string() + ".stderr";
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),

@@ -1,13 +1,18 @@
 #include "fonts/font_tables.h"
 
 #include <cstdint>
+#include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "font_image.h"
+#include "front/observer.h"
+#include "front/run.h"
+#include "test_support.h"
 
 namespace prn {
 namespace {
@@ -358,6 +363,91 @@ TEST(FontTables, DriverBytes) {
       00 00                                 # no translation
   )") + test::zeros(20) + test::hexBytes("3D 08");
   EXPECT_EQ(test::hexOf(bytes), test::hexOf(expected));
+}
+
+}  // namespace
+}  // namespace prn
+
+namespace prn {
+namespace {
+
+// An observer that only listens: with one, the table readers read every entry token by token.
+class SilentObserver final : public TranslationObserver {
+ public:
+  void onCommand(const Reader&) override {}
+  void onNumberStored(const Reader&, int, int) override {}
+  void onWordCut(const Reader&, std::uint64_t) override {}
+  void onLoadWithoutName(const Reader&) override {}
+  void onTextStored(const Reader&) override {}
+};
+
+// The driver or the diagnostic of `description`, read with or without an observer.
+std::string outcome(const std::string& description, bool observed) {
+  MemoryInput input(description);
+  DosTextStream stream(input);
+  Translation t(stream, "d.txt");
+  SilentObserver observer;
+  if (observed) t.reader.observer = &observer;
+  initDriverImage(t.image);
+  try {
+    translateDescription(t);
+    return writeTranslatedDriver(t);
+  } catch (const Diagnostic& diagnostic) {
+    return diagnostic.text();
+  }
+}
+
+// One entry of a table: mostly what drivers hold (values from `low` to `high`), sometimes what
+// is rare or wrong.
+std::string tableEntry(std::mt19937& random, int low, int high) {
+  static const char* const kOddEntries[] = {
+      "65535=1", "40000=2", "A=3",  "BS=4",    "ESC=5",  "66=+7", "66=-1",  "66=300",
+      "67=A 66", "67=B 65", "67=Q", "66=",     "66 = 5", "66==5", "66=5=6", "66=7x",
+      "6\t7=1",  "; 66=1",  "66=0", "67=0 67", "0x42=1", "066=1", "66=1\r", "66=\0"};
+  std::uniform_int_distribution<int> kind(0, 39), code(60, 75), number(low, high);
+  if (kind(random) == 0) return kOddEntries[random() % std::size(kOddEntries)];
+  std::string entry = std::to_string(code(random));
+  if (random() % 3 == 0) entry = "0" + entry;
+  return entry + "=" + std::to_string(number(random));
+}
+
+std::string tableLines(std::mt19937& random, int low, int high) {
+  std::string lines;
+  for (int line = static_cast<int>(random() % 5); line >= 0; --line) {
+    lines += random() % 2 ? "   " : "";
+    for (int entry = static_cast<int>(random() % 10); entry >= 0; --entry)
+      lines += tableEntry(random, low, high) + (random() % 6 == 0 ? "  " : " ");
+    lines += random() % 8 == 0 ? "\n\n" : "\n";
+  }
+  return lines;
+}
+
+// Random PROPORTIONAL and RECODE tables read both ways, entry by entry and by whole lines in
+// place, end alike: the same driver, or the same diagnostic.
+TEST(FontTables, ReadInPlaceAsTokenByToken) {
+  std::mt19937 random(2109);
+  int translated = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::string description =
+        std::string(kTargetB) + "FONT A\n   FIRST 60\n   LAST 75\n   WIDTH 1\n";
+    if (random() % 4 != 0) {
+      // Every code a width first, so that most recodings have one to carry.
+      description += "   PROPORTIONAL";
+      for (int code = 60; code <= 75; ++code)
+        description += " " + std::to_string(code) + "=" + std::to_string(1 + random() % 40);
+      description += "\n" + tableLines(random, 1, 40);
+    }
+    description +=
+        "   RECODE" + std::string(random() % 2 ? "\n" : " ") + tableLines(random, 60, 75);
+    if (random() % 3 == 0) description += "   WIDTH 2\n";
+    description +=
+        std::string(test::kMinimalDescription).substr(std::string("FONT roman\nWIDTH 12\n").size());
+    description.replace(description.find("INITIAL roman"), 13, "INITIAL A");
+    const std::string direct = outcome(description, false);
+    ASSERT_EQ(direct, outcome(description, true)) << description;
+    translated += direct.starts_with("BAD DRIVER") ? 0 : 1;
+  }
+  EXPECT_GT(translated, 200);  // most tables are read to their end
 }
 
 }  // namespace

@@ -4,8 +4,14 @@
 
 #include "test_support.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "base/mnemonics.h"
+#include "front/observer.h"
+#include "front/separator_masks.h"
+#include "front/sequences.h"
 
 namespace prn {
 namespace {
@@ -160,21 +166,32 @@ namespace prn {
 namespace {
 
 // The lexical rules written the slow way, one character at a time, to check the reader's
-// block-scanning paths against.
+// block-scanning paths against. It reads the text as the DOS stream delivers it (carriage
+// returns dropped, nothing from a Ctrl-Z on).
 class ReferenceReader {
  public:
-  explicit ReferenceReader(std::string text) : text_(std::move(text)) {}
+  explicit ReferenceReader(std::string_view raw) {
+    for (char c : raw.substr(0, raw.find('\x1A')))
+      if (c != '\r') text_ += c;
+  }
 
   void readToken() {
     token_.clear();
-    if (ended_) return;
+    if (ended_) {
+      offset_ = text_.size();
+      return;
+    }
     while (last_ == ' ') last_ = next();
+    offset_ = ended_ ? text_.size() : pos_ - 1;
+    std::size_t run = 0;
     while (!ended_) {
+      ++run;
       if (token_.size() < 79) token_ += static_cast<char>(last_);
       last_ = next();
       if (last_ == '\n' || last_ == '=' || last_ == ' ') break;
       if (token_[0] == '\n' || token_[0] == '=') break;
     }
+    if (run > 79) events.push_back("cut " + std::to_string(run));
   }
   void skipLine() {
     while (!text().empty() && text() != "\n") readToken();
@@ -182,6 +199,10 @@ class ReferenceReader {
   }
   std::string text() const { return token_.substr(0, token_.find('\0')); }
   int lastChar() const { return last_; }
+  std::uint64_t offset() const { return offset_; }
+
+  // What the observer hears, in the words RecordingObserver writes them.
+  std::vector<std::string> events;
 
  private:
   int next() {
@@ -196,14 +217,82 @@ class ReferenceReader {
   std::string token_ = "\n";
   int last_ = ' ';
   bool ended_ = false;
+  std::uint64_t offset_ = 0;
+};
+
+// A sequence read as the rules say, token by token: the bytes, or the diagnostic.
+struct ReferenceSequence {
+  SequenceSlot bytes;
+  std::string diagnostic;
+};
+
+// A token's code: its character, its leading digits modulo 65536, or a name by its first
+// three characters (two-letter ones with a blank); -1 when it is none. Pads `token` as the
+// translator does.
+int referenceCode(std::string& token) {
+  if (token.size() == 1) return static_cast<unsigned char>(token[0]);
+  if (token[0] >= '0' && token[0] <= '9') {
+    unsigned value = 0;
+    for (std::size_t i = 0; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i)
+      value = (value * 10 + static_cast<unsigned>(token[i] - '0')) & 0xFFFF;
+    return static_cast<std::int16_t>(value);
+  }
+  if (token.size() == 2) token += ' ';
+  for (int code = 0; code < 33; ++code)
+    if (token.compare(0, 3, mnemonicTable.substr(static_cast<std::size_t>(code) * 3, 3)) == 0)
+      return code;
+  return -1;
+}
+
+ReferenceSequence referenceSequence(ReferenceReader& reader) {
+  std::string bytes;
+  reader.readToken();
+  for (; !reader.text().empty() && reader.text() != "\n"; reader.readToken()) {
+    std::string token = reader.text();
+    const bool group = token.size() >= 2 && token[0] == '%';
+    if (bytes.size() + (group ? 3 : 1) > 255)
+      return {std::nullopt,
+              "BAD DRIVER in INIT command: Too long ascii sequence in '" + token + "'"};
+    if (group) {
+      bytes += '\xFF';
+      bytes += token.size() == 3 ? static_cast<char>(token[1] - 48) : '\xFF';
+      bytes += token.size() == 3 ? token[2] : token[1];
+      continue;
+    }
+    const int code = referenceCode(token);
+    if (code == -1 && !(token[0] >= '0' && token[0] <= '9'))
+      return {std::nullopt, "BAD DRIVER in INIT command: Bad ASCII code mnemonics '" + token + "'"};
+    if (code < 0 || code > 255)
+      reader.events.push_back("stored " + std::to_string(code & 0xFF) + " from " + token);
+    bytes += static_cast<char>(code & 0xFF);
+  }
+  reader.readToken();
+  if (bytes.empty()) return {};
+  return {bytes, ""};
+}
+
+class RecordingObserver final : public TranslationObserver {
+ public:
+  void onCommand(const Reader&) override {}
+  void onNumberStored(const Reader& reader, int stored, int) override {
+    events.push_back("stored " + std::to_string(stored) + " from " + std::string(reader.token()));
+  }
+  void onWordCut(const Reader&, std::uint64_t length) override {
+    events.push_back("cut " + std::to_string(length));
+  }
+  void onLoadWithoutName(const Reader&) override {}
+  void onTextStored(const Reader&) override {}
+
+  std::vector<std::string> events;
 };
 
 class ChunkedInput : public RawInput {
  public:
-  ChunkedInput(std::string_view bytes, unsigned seed) : bytes_(bytes), seed_(seed) {}
+  ChunkedInput(std::string_view bytes, unsigned seed, std::size_t largest)
+      : bytes_(bytes), seed_(seed), largest_(largest) {}
   std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
     seed_ = seed_ * 1103515245u + 12345u;
-    std::size_t n = std::min({size, bytes_.size(), std::size_t{1} + (seed_ >> 16) % 97});
+    std::size_t n = std::min({size, bytes_.size(), std::size_t{1} + (seed_ >> 8) % largest_});
     bytes_.copy(buffer, n);
     bytes_.remove_prefix(n);
     return static_cast<std::ptrdiff_t>(n);
@@ -212,43 +301,276 @@ class ChunkedInput : public RawInput {
  private:
   std::string_view bytes_;
   unsigned seed_;
+  std::size_t largest_;
 };
 
-TEST(Reader, BlockScanningMatchesTheCharacterRules) {
+class Random {
+ public:
+  explicit Random(unsigned seed) : seed_(seed) {}
+  unsigned below(unsigned bound) {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return (seed_ >> 8) % bound;
+  }
+  template <typename T, std::size_t N>
+  const T& pick(const T (&items)[N]) {
+    return items[below(N)];
+  }
+
+ private:
+  unsigned seed_;
+};
+
+// Text of random characters, dense in the reader's separators and rare cases.
+std::string characterSoup(Random& random) {
   const char alphabet[] = {'A', 'B', ' ', ' ', '=', '\n', '\0', ';', '\t', '\xFF'};
-  unsigned seed = 7;
-  auto random = [&seed](unsigned bound) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % bound;
-  };
-  for (int round = 0; round < 400; ++round) {
-    std::string text;
-    std::size_t length = random(400);
-    while (text.size() < length) {
-      if (random(40) == 0)
-        text += std::string(60 + random(100), 'W');  // words past the 79-character cut
-      else
-        text += alphabet[random(sizeof alphabet)];
+  std::string text;
+  const std::size_t length = random.below(400);
+  while (text.size() < length) {
+    if (random.below(40) == 0)
+      text += std::string(60 + random.below(100), 'W');  // words past the 79-character cut
+    else
+      text += random.pick(alphabet);
+  }
+  return text;
+}
+
+// One word of a sequence line: mostly what drivers hold, sometimes what is rare or wrong.
+std::string sequenceWord(Random& random) {
+  static const char* const kWords[] = {
+      "ESC",  "NUL",    "SOH",    "DC1",   "DC4",   "SUB",      "SP",    "BS",    "HT",
+      "US",   "FF",     "ESCAPE", "NULL",  "SPACE", "esc",      "XY",    "QQQ",   "E",
+      "%",    ";",      "=",      "\t",    "\xFF",  "\xAC\xA0", "%d",    "%2d",   "%0d",
+      "%12d", "%ab",    "%%",     "%\xFF", "0",     "5",        "05",    "005",   "27",
+      "255",  "256",    "300",    "999",   "0255",  "65535",    "32768", "27x",   "0x1B",
+      "2\t",  "ESC\tA", "E\rSC",  "A\0B",  "\0",    "DC\xFF",   "1\xFF", "%1\xFF"};
+  switch (random.below(6)) {
+    case 0:
+      return std::string(1, static_cast<char>(33 + random.below(94)));
+    case 1:
+      return std::to_string(random.below(random.below(2) ? 256 : 70000));
+    case 2:
+      return "%" + std::to_string(random.below(10)) + static_cast<char>('a' + random.below(26));
+    case 3:
+      if (random.below(20) == 0) return std::string(55 + random.below(40), 'D');
+      [[fallthrough]];
+    default:
+      return random.pick(kWords);
+  }
+}
+
+// Lines of sequences, so that the reader's in-place scan of a line does most of the reading.
+std::string sequenceLines(Random& random) {
+  static const char* const kGaps[] = {" ",  " ",   " ", " ",   " ",  " ",
+                                      "  ", "   ", "=", " = ", "\r", " \r"};
+  static const char* const kLineEnds[] = {
+      "\n", "\n", "\n", "\r\n", " \n", "\n\n", "\n; a comment\n"};
+  std::string text;
+  for (unsigned line = random.below(12); line > 0; --line) {
+    text += random.below(4) == 0 ? "   ON " : "INIT ";
+    // Now and then close to the 255 bytes a sequence holds, for the word that passes them.
+    if (random.below(6) == 0)
+      for (unsigned i = 248 + random.below(8); i > 0; --i) text += "A ";
+    const unsigned words = random.below(8) == 0 ? 60 + random.below(240) : random.below(40);
+    for (unsigned i = 0; i < words; ++i) {
+      if (i > 0) text += random.pick(kGaps);
+      text += sequenceWord(random);
     }
-    ChunkedInput raw(text, static_cast<unsigned>(round));
-    DosTextStream stream(raw);
-    Reader reader(stream, "d.txt");
-    reader.startAtLineEnd();
-    ReferenceReader reference(text);
-    for (int step = 0; step < 200; ++step) {
-      bool skip = random(3) == 0;
-      if (skip) {
-        reader.skipLine();
-        reference.skipLine();
-      } else {
-        reader.readToken();
+    if (random.below(50) == 0) text += '\x1A';
+    text += random.pick(kLineEnds);
+  }
+  if (random.below(3) == 0 && !text.empty()) text.pop_back();  // no line end at the end
+  return text;
+}
+
+// Lines of table entries, CODE=VALUE, with now and then what a table scan must not take.
+std::string tableLines(Random& random) {
+  static const char* const kOdd[] = {"=",    "==",    "A==1", "1=2=3", "1= 2", "1 =2", "\0=1",
+                                     "1=\0", "1=2\0", "\t=1", "1=\t",  "=1",   "1=",   "1=2\r3"};
+  std::string text;
+  for (unsigned line = random.below(8); line > 0; --line) {
+    text += random.below(2) ? "      " : "";
+    for (unsigned entry = random.below(12); entry > 0; --entry) {
+      if (random.below(15) == 0)
+        text += random.pick(kOdd);
+      else if (random.below(30) == 0)
+        text += std::string(40 + random.below(40), '7') + "=" + std::to_string(random.below(99));
+      else
+        text += sequenceWord(random) + "=" + sequenceWord(random);
+      text += random.below(5) == 0 ? "  " : " ";
+    }
+    text += random.below(6) == 0 ? "\n\n" : "\n";
+  }
+  return text;
+}
+
+struct DriveResult {
+  std::string sequence;  // the bytes, "<absent>", or the diagnostic
+  std::string token;
+  int lastChar = 0;
+  std::uint64_t offset = 0;
+};
+
+std::string shown(const SequenceSlot& bytes) {
+  return bytes ? *bytes : "<absent>";
+}
+
+// Reads the text with the reader and with the reference side by side, by random steps that
+// are mostly whole sequences, and fails at the first difference.
+void checkAgainstReference(const std::string& text, Random& random, ScanForm form,
+                           std::size_t largestChunk, const std::string& label) {
+  ChunkedInput raw(text, random.below(1000), largestChunk);
+  DosTextStream stream(raw);
+  Reader reader(stream, "d.txt", form);
+  RecordingObserver observer;
+  reader.observer = &observer;
+  reader.commandName = "INIT";
+  reader.startAtLineEnd();
+  ReferenceReader reference(text);
+  for (int step = 0; step < 200; ++step) {
+    const unsigned kind = random.below(10);
+    std::string got, want;
+    if (kind == 0) {
+      reader.readToken();
+      reference.readToken();
+    } else if (kind == 1) {
+      reader.skipLine();
+      reference.skipLine();
+      // A skipped line's words are passed over unmade: what the observer hears of them is
+      // no concern of the line scan.
+      observer.events.clear();
+      reference.events.clear();
+    } else if (kind == 3) {
+      // The table scan: the entries it hands over are the next tokens, CODE, "=" and VALUE,
+      // with end-of-line tokens dropped before each, and it leaves the reader where reading
+      // them one by one does.
+      std::vector<std::pair<std::string, std::string>> entries;
+      const unsigned accept = random.below(12);
+      reader.scanEntries([&](const char* code, std::size_t codeLength, const char* value,
+                             std::size_t valueLength) {
+        if (entries.size() == accept) return false;
+        entries.emplace_back(std::string(code, codeLength), std::string(value, valueLength));
+        return true;
+      });
+      for (const auto& [code, value] : entries) {
+        do reference.readToken();
+        while (reference.text() == "\n");
+        ASSERT_EQ(code, reference.text()) << label << " step " << step;
         reference.readToken();
+        ASSERT_EQ("=", reference.text()) << label << " step " << step;
+        reference.readToken();
+        ASSERT_EQ(value, reference.text()) << label << " step " << step;
       }
-      ASSERT_EQ(std::string(reader.token()), reference.text())
-          << "round " << round << " step " << step << (skip ? " skipLine" : " readToken");
-      ASSERT_EQ(reader.lastChar(), reference.lastChar()) << "round " << round << " step " << step;
+    } else if (kind == 2) {
+      // The line scan alone: the words it hands over are the next tokens, and it leaves the
+      // reader where reading them one by one does.
+      std::vector<std::string> words;
+      const unsigned accept = random.below(12);
+      reader.scanWords([&](const char* word, std::size_t length) {
+        if (words.size() == accept) return false;
+        words.emplace_back(word, length);
+        return true;
+      });
+      for (const std::string& word : words) {
+        reference.readToken();
+        ASSERT_EQ(word, reference.text()) << label << " step " << step;
+      }
+    } else {
+      try {
+        got = shown(readSequence(reader));
+      } catch (const Diagnostic& d) {
+        got = d.text();
+      }
+      const ReferenceSequence expected = referenceSequence(reference);
+      want = expected.diagnostic.empty() ? shown(expected.bytes) : expected.diagnostic;
+      ASSERT_EQ(got, want) << label << " step " << step;
+      ASSERT_EQ(observer.events, reference.events) << label << " step " << step;
+      if (!expected.diagnostic.empty()) return;
+    }
+    ASSERT_EQ(std::string(reader.token()), reference.text()) << label << " step " << step;
+    ASSERT_EQ(reader.lastChar(), reference.lastChar()) << label << " step " << step;
+    ASSERT_EQ(reader.tokenOffset(), reference.offset()) << label << " step " << step;
+    ASSERT_EQ(observer.events, reference.events) << label << " step " << step;
+  }
+}
+
+// Both forms of the line scan's masks, over inputs read in pieces of every size: one byte
+// at a time, a few, and more than the reader's buffer.
+TEST(Reader, ReadsAsTheCharacterRulesSay) {
+  const std::size_t chunkings[] = {1, 7, 97, 1000, 200000};
+  for (ScanForm form : {ScanForm::Vector, ScanForm::Portable}) {
+    Random random(form == ScanForm::Vector ? 7 : 8);
+    for (int round = 0; round < 1500; ++round) {
+      const std::string text = round % 4 == 0   ? characterSoup(random)
+                               : round % 4 == 1 ? tableLines(random)
+                                                : sequenceLines(random);
+      const std::size_t largest = random.pick(chunkings);
+      const std::string label = std::string(form == ScanForm::Vector ? "vector" : "portable") +
+                                " round " + std::to_string(round);
+      checkAgainstReference(text, random, form, largest, label);
+      if (testing::Test::HasFatalFailure()) return;
     }
   }
+}
+
+// The table scan hands over an entry only when reading it token by token gives the code, an
+// "=" and the value, and leaves the reader just after the last value it took.
+TEST(Reader, TableScanHandsOverOnlyWholeEntries) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> entries;
+    std::string next;  // the token read after the scan
+  };
+  const Case cases[] = {
+      {"1=2 3=4\n", {"1=2", "3=4"}, "<LF>"},
+      {"1=2\n\n  3=4 X\n", {"1=2", "3=4"}, "X"},
+      {"1=2 3=4\n\nX", {"1=2", "3=4"}, "<LF>"},
+      {std::string("1=2\0 3=4\n", 10), {}, "1"},
+      {"1=2=3 4=5\n", {}, "1"},
+      {"1= 2\n", {}, "1"},
+      {"1 =2\n", {}, "1"},
+      {"1=2 =3\n", {"1=2"}, "="},
+      {"1=2", {}, "1"},
+  };
+  for (const Case& c : cases) {
+    test::ReaderOver over(c.input);
+    std::vector<std::string> entries;
+    over.reader.scanEntries(
+        [&](const char* code, std::size_t codeLength, const char* value, std::size_t valueLength) {
+          entries.push_back(std::string(code, codeLength) + "=" + std::string(value, valueLength));
+          return true;
+        });
+    over.reader.readToken();
+    EXPECT_EQ(entries, c.entries) << c.input;
+    EXPECT_EQ(over.reader.atEndOfLine() ? "<LF>" : std::string(over.reader.token()), c.next)
+        << c.input;
+  }
+}
+
+// The two forms of the masks agree on every byte value, wherever it stands in the block.
+TEST(SeparatorMasks, BothFormsAgree) {
+  Random random(11);
+  char block[kMaskBlock];
+  for (int round = 0; round < 2000; ++round) {
+    for (char& c : block) c = static_cast<char>(round < 256 ? round : random.below(256));
+    if (round >= 256)
+      for (int i = 0; i < 8; ++i)
+        block[random.below(kMaskBlock)] = random.pick({' ', '=', '\n', '\0'});
+    const SeparatorMasks vector = vectorMasks(block), portable = portableMasks(block);
+    ASSERT_EQ(vector.blank, portable.blank) << round;
+    ASSERT_EQ(vector.equals, portable.equals) << round;
+    ASSERT_EQ(vector.lineFeed, portable.lineFeed) << round;
+    ASSERT_EQ(vector.other, portable.other) << round;
+  }
+  // Spelled out for one block: the bit of a character is its place.
+  std::memset(block, 'x', sizeof block);
+  block[0] = ' ';
+  block[5] = '=';
+  block[6] = '\n';
+  block[63] = '\0';
+  const SeparatorMasks masks = portableMasks(block);
+  EXPECT_EQ(masks.blank, 1u);
+  EXPECT_EQ(masks.other,
+            (std::uint64_t{1} << 5) | (std::uint64_t{1} << 6) | (std::uint64_t{1} << 63));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -28,15 +29,48 @@ std::string sample() {
   return hexBytes(test::kSampleDriverHex);
 }
 
-// The diagnostic the bytes get, or "" when they load.
-std::string loadMessage(std::string_view bytes) {
+// A driver file read in pieces of at most `largest` bytes, counting what was asked of it.
+class PiecewiseInput final : public RawInput {
+ public:
+  PiecewiseInput(std::string_view bytes, std::size_t largest) : bytes_(bytes), largest_(largest) {}
+  std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, largest_, bytes_.size()});
+    bytes_.copy(buffer, n);
+    bytes_.remove_prefix(n);
+    served += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  std::size_t served = 0;
+
+ private:
+  std::string_view bytes_;
+  std::size_t largest_;
+};
+
+template <typename Load>
+std::string messageOf(Load&& load) {
   DriverImage image;
   try {
-    loadDriverBytes(image, bytes);
+    load(image);
   } catch (const Diagnostic& diagnostic) {
     return diagnostic.text();
   }
   return "";
+}
+
+// The diagnostic the bytes get, or "" when they load. They are loaded from memory, and read
+// as a file is, in pieces of one byte and of a few; all three must agree.
+std::string loadMessage(std::string_view bytes) {
+  const std::string message = messageOf([&](DriverImage& image) { loadDriverBytes(image, bytes); });
+  for (std::size_t largest : {1, 7}) {
+    PiecewiseInput input(bytes, largest);
+    const std::string streamed = messageOf([&](DriverImage& image) {
+      ByteReader in(input);
+      loadDriverFrom(image, in);
+    });
+    EXPECT_EQ(streamed, message) << "read in pieces of " << largest;
+  }
+  return message;
 }
 
 std::string withByte(std::string bytes, std::size_t offset, std::uint8_t value) {
@@ -470,16 +504,44 @@ TEST(DriverLoader, RefusesHugeCountsInASmallFile) {
   EXPECT_EQ(loadMessage(bytes), kBadStructure);
 }
 
-TEST(DriverLoader, RefusesAFileLongerThanAnyDriver) {
+// A driver followed by `filler` bytes of something else, made as they are read.
+class DriverThenFiller final : public RawInput {
+ public:
+  DriverThenFiller(std::string_view driver, std::uint64_t filler)
+      : driver_(driver), filler_(filler) {}
+  std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
+    if (!driver_.empty()) {
+      const std::size_t n = std::min(size, driver_.size());
+      driver_.copy(buffer, n);
+      driver_.remove_prefix(n);
+      served += n;
+      return static_cast<std::ptrdiff_t>(n);
+    }
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, filler_));
+    std::fill_n(buffer, n, '\x55');
+    filler_ -= n;
+    served += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  std::uint64_t served = 0;
+
+ private:
+  std::string_view driver_;
+  std::uint64_t filler_;
+};
+
+// What follows the trailer is never read: a good driver followed by more bytes than any
+// driver holds loads, and the file is read no further than the block that holds the trailer.
+TEST(DriverLoader, ReadsNoFurtherThanTheTrailer) {
   const std::string s = sample();
-  std::string padded = s;
-  padded.resize(kMaxDriverFileSize, '\0');
-  EXPECT_EQ(loadMessage(padded), "") << "a file of exactly the limit is read";
-  padded += '\0';
-  EXPECT_EQ(loadMessage(padded), kBadStructure);
-  // The first bytes still decide first.
-  padded.replace(0, 2, "\0\0", 2);
-  EXPECT_EQ(loadMessage(padded), kBadMagic);
+  const std::uint64_t filler = std::uint64_t{65} << 20;
+  DriverThenFiller input(s, filler);
+  DriverImage image;
+  ByteReader in(input);
+  loadDriverFrom(image, in);
+  EXPECT_EQ(image.assignmentNames, std::vector<std::string>{"Std"});
+  EXPECT_LE(input.served, s.size() + 64 * 1024);
+  EXPECT_EQ(in.skipRest(), filler);
 }
 
 // Damage at random places: whatever the bytes, the load and the listing end in a message or
@@ -517,8 +579,23 @@ TEST(LoadSequence, ReadsTheCountedFormsOfTheWriter) {
   EXPECT_EQ(loadString(in), "abc");
   EXPECT_EQ(loadOptionalString(in), std::nullopt);
   EXPECT_EQ(loadOptionalString(in), std::optional<std::string>("x"));
-  EXPECT_EQ(in.remaining(), 0u);
+  EXPECT_TRUE(in.atEnd());
   EXPECT_THROW(loadSequence(in), ByteReader::Truncated);
+}
+
+// Read from a file, the bytes come as the reads go; a read longer than the buffer still gets
+// them all, and one past the end throws.
+TEST(ByteReader, ReadsAFileAsItGoes) {
+  std::string file;
+  for (int i = 0; i < 200000; ++i) file += static_cast<char>(i * 7);
+  PiecewiseInput input(file, 1000);
+  ByteReader in(input);
+  EXPECT_EQ(in.u16(), static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8);
+  EXPECT_EQ(in.bytes(150000), std::string_view(file).substr(2, 150000));
+  EXPECT_LE(input.served, 150002u + 64 * 1024);
+  EXPECT_EQ(in.bytes(3), std::string_view(file).substr(150002, 3));
+  EXPECT_FALSE(in.atEnd());
+  EXPECT_THROW(in.bytes(file.size()), ByteReader::Truncated);
 }
 
 TEST(CheckAllocation, RefusesOnlyABlockOfNoBytes) {

@@ -1,0 +1,61 @@
+#include "image/byte_io.h"
+
+#include <cstring>
+
+namespace prn {
+namespace {
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+}  // namespace
+
+ByteReader::ByteReader(RawInput& input, std::string* kept)
+    : next_(nullptr), limit_(nullptr), input_(&input), kept_(kept), buffer_(kBlockSize) {
+  next_ = limit_ = buffer_.data();
+}
+
+void ByteReader::refill(std::size_t count) {
+  if (!input_) throw Truncated{};
+  // What is left goes to the front, and the reads fill the rest.
+  const std::size_t waiting = static_cast<std::size_t>(limit_ - next_);
+  if (waiting != 0) std::memmove(buffer_.data(), next_, waiting);
+  std::size_t filled = waiting;
+  while (filled < count) {
+    // Room for more only once the bytes already there fill the buffer.
+    if (filled == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    const std::ptrdiff_t got = input_->readSome(buffer_.data() + filled, buffer_.size() - filled);
+    if (got <= 0) {
+      input_ = nullptr;  // the end, or a read error: nothing more is read
+      next_ = buffer_.data();
+      limit_ = next_ + filled;
+      throw Truncated{};
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  next_ = buffer_.data();
+  limit_ = next_ + filled;
+}
+
+bool ByteReader::atEnd() {
+  if (next_ != limit_) return false;
+  try {
+    refill(1);
+  } catch (const Truncated&) {
+    return true;
+  }
+  return false;
+}
+
+std::uint64_t ByteReader::skipRest() {
+  std::uint64_t count = static_cast<std::uint64_t>(limit_ - next_);
+  next_ = limit_;
+  while (input_) {
+    const std::ptrdiff_t got = input_->readSome(buffer_.data(), buffer_.size());
+    if (got <= 0) break;
+    count += static_cast<std::uint64_t>(got);
+  }
+  input_ = nullptr;
+  return count;
+}
+
+}  // namespace prn

@@ -11,22 +11,6 @@
 
 namespace {
 
-// The bytes in pieces of at most `largest`.
-class PiecewiseInput final : public prn::RawInput {
- public:
-  PiecewiseInput(std::string_view bytes, std::size_t largest) : bytes_(bytes), largest_(largest) {}
-  std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, largest_, bytes_.size()});
-    bytes_.copy(buffer, n);
-    bytes_.remove_prefix(n);
-    return static_cast<std::ptrdiff_t>(n);
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t largest_;
-};
-
 // The listing, or the diagnostic.
 template <typename Load>
 std::string outcome(Load&& load) {
@@ -47,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string loaded =
       outcome([&](prn::DriverImage& image) { prn::loadDriverBytes(image, bytes); });
-  PiecewiseInput input(bytes, size == 0 ? 1 : 1 + data[0] % 61);
+  prn::MemoryInput input(bytes, size == 0 ? 1 : 1 + data[0] % 61);
   const std::string streamed = outcome([&](prn::DriverImage& image) {
     prn::ByteReader in(input);
     prn::loadDriverFrom(image, in);

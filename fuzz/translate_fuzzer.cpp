@@ -58,22 +58,6 @@ void checkFinding(const prn::Finding& finding, const std::string& description) {
     fail("a finding without its excerpt", finding.message);
 }
 
-// The bytes in pieces of `piece` bytes, as a pipe may give them.
-class PiecewiseInput final : public prn::RawInput {
- public:
-  PiecewiseInput(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-  std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
-    std::size_t count = std::min({size, piece_, bytes_.size()});
-    std::memcpy(buffer, bytes_.data(), count);
-    bytes_.remove_prefix(count);
-    return static_cast<std::ptrdiff_t>(count);
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t piece_;
-};
-
 void checkTheChecker(std::string_view description, bool translates) {
   prn::FileReport report = prn::checkDescriptionBytes("fuzz.txt", description);
   if (report.hasError == translates)
@@ -89,7 +73,7 @@ void checkTheChecker(std::string_view description, bool translates) {
   prn::appendTextReport(text, report);
   if (report.findings.empty() != text.empty()) fail("a text report that lost findings", text);
   if (prn::jsonReport({report}).empty()) fail("no JSON report", text);
-  PiecewiseInput pieces(description, 1 + description.size() % 13);
+  prn::MemoryInput pieces(description, 1 + description.size() % 13);
   std::string piecewise;
   prn::appendTextReport(piecewise, prn::checkDescription("fuzz.txt", pieces));
   if (piecewise != text) fail("the report depends on how the input arrives", text + piecewise);

@@ -92,6 +92,12 @@ class Reader {
   void reportCutWord();
   void skipToLineEnd();
   std::size_t textLength(std::size_t length) const;
+  // The last word a scan took in place, at `text` in the buffer, becomes the current token.
+  void takeToken(const char* text, std::size_t length) {
+    std::memcpy(token_, text, length);
+    tokenLength_ = length;
+    tokenOffset_ = stream_.offsetAt(text);
+  }
 
   DosTextStream& stream_;
   std::string sourceName_;
@@ -182,9 +188,7 @@ void Reader::scanWords(Take&& take) {
     const char* const end = stream_.limit();
     for (const char* block = stream_.cursor(); block;) block = scanBlock(block, end);
     if (taken) {
-      std::memcpy(token_, taken, takenLength);
-      tokenLength_ = takenLength;
-      tokenOffset_ = stream_.offsetAt(taken);
+      takeToken(taken, takenLength);
       taken = nullptr;
     }
     stream_.consume(stop);
@@ -245,11 +249,7 @@ void Reader::scanEntries(Take&& take) {
     resumeChar = static_cast<unsigned char>(block[valueEnd]);
     next = valueEnd + 1;
   }
-  if (taken) {
-    std::memcpy(token_, taken, takenLength);
-    tokenLength_ = takenLength;
-    tokenOffset_ = stream_.offsetAt(taken);
-  }
+  if (taken) takeToken(taken, takenLength);
   lastChar_ = resumeChar;
   stream_.consume(resume);
 }

@@ -10,7 +10,22 @@
 
 namespace prn {
 
-class ByteWriter {
+// What a sink of bytes alone does with the names of a layout of the file (which
+// DriverLayoutWriter records): the element is written, and the names are never made.
+template <typename Sink>
+class UnnamedParts {
+ public:
+  template <typename Name, typename Body>
+  void element(Name&&, Body&& body, bool /*string*/ = false) {
+    body();
+  }
+  template <typename Name>
+  void slot(bool present, Name&&) {
+    static_cast<Sink&>(*this).slot(present);
+  }
+};
+
+class ByteWriter : public UnnamedParts<ByteWriter> {
  public:
   // Room for `size` bytes in one piece, so that the file's bytes are never copied to grow.
   void reserve(std::size_t size) { bytes_.reserve(size); }
@@ -20,22 +35,12 @@ class ByteWriter {
     u8(static_cast<std::uint8_t>(value >> 8));
   }
   // A slot holds only a mark: 1 for a present item, 0 for an absent one.
+  using UnnamedParts::slot;
   void slot(bool present) {
     u16(present ? 1 : 0);
     u16(0);
   }
   void bytes(std::string_view data) { bytes_ += data; }
-
-  // The names of elements and slot marks are for a layout of the file (DriverLayoutWriter);
-  // the bytes alone need none, so `name` is never called here.
-  template <typename Name, typename Body>
-  void element(Name&&, Body&& body, bool /*string*/ = false) {
-    body();
-  }
-  template <typename Name>
-  void slot(bool present, Name&&) {
-    slot(present);
-  }
 
   std::size_t size() const { return bytes_.size(); }
   const std::string& result() const { return bytes_; }
@@ -46,20 +51,13 @@ class ByteWriter {
 };
 
 // The shape of ByteWriter that only counts: the size of a file before it is written.
-class ByteCounter {
+class ByteCounter : public UnnamedParts<ByteCounter> {
  public:
   void u8(std::uint8_t) { ++size_; }
   void u16(std::uint16_t) { size_ += 2; }
+  using UnnamedParts::slot;
   void slot(bool) { size_ += 4; }
   void bytes(std::string_view data) { size_ += data.size(); }
-  template <typename Name, typename Body>
-  void element(Name&&, Body&& body, bool /*string*/ = false) {
-    body();
-  }
-  template <typename Name>
-  void slot(bool present, Name&&) {
-    slot(present);
-  }
   std::size_t size() const { return size_; }
 
  private:

@@ -11,9 +11,10 @@ std::unique_ptr<RawInput> openInputFile(const std::string& path) {
 }
 
 std::ptrdiff_t MemoryInput::readSome(char* buffer, std::size_t size) {
-  const std::size_t count = std::min(size, bytes_.size());
+  const std::size_t count = std::min({size, bytes_.size(), largestRead_});
   if (count != 0) std::memcpy(buffer, bytes_.data(), count);
   bytes_.remove_prefix(count);
+  served_ += count;
   return static_cast<std::ptrdiff_t>(count);
 }
 

@@ -33,11 +33,18 @@ class RawInput {
 
 class MemoryInput final : public RawInput {
  public:
-  explicit MemoryInput(std::string_view bytes) : bytes_(bytes) {}
+  // Each read hands over at most `largestRead` bytes, as a pipe may.
+  explicit MemoryInput(std::string_view bytes, std::size_t largestRead = SIZE_MAX)
+      : bytes_(bytes), largestRead_(largestRead) {}
   std::ptrdiff_t readSome(char* buffer, std::size_t size) override;
+
+  // The bytes handed over so far.
+  std::size_t served() const { return served_; }
 
  private:
   std::string_view bytes_;
+  std::size_t largestRead_;
+  std::size_t served_ = 0;
 };
 
 // Why a file could not be opened for reading.

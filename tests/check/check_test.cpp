@@ -580,22 +580,6 @@ TEST(CheckFindings, CarryTheirPlaceWordCommandAndNotes) {
   EXPECT_FALSE(report.unreadable);
 }
 
-// Gives the bytes in pieces of a few bytes each, as a pipe may.
-class PiecewiseInput final : public RawInput {
- public:
-  PiecewiseInput(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-  std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
-    std::size_t count = std::min({size, piece_, bytes_.size()});
-    std::copy_n(bytes_.data(), count, buffer);
-    bytes_.remove_prefix(count);
-    return static_cast<std::ptrdiff_t>(count);
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t piece_;
-};
-
 // Descriptions made of the language's words and traps, most of them broken somewhere.
 std::vector<std::string> wordSoups(std::size_t count) {
   static const std::vector<std::string> kWords = {"FONT",
@@ -709,7 +693,7 @@ TEST(CheckAgreement, TheReportIsTheSameHoweverTheInputArrives) {
   for (const std::string& text : texts) {
     const std::string whole = textReport(checkDescriptionBytes("d.txt", text));
     for (std::size_t piece : {1u, 2u, 7u}) {
-      PiecewiseInput input(text, piece);
+      MemoryInput input(text, piece);
       FileReport report = checkDescription("d.txt", input);
       for (const Finding& finding : report.findings) EXPECT_GT(finding.line, 0u) << whole;
       ASSERT_EQ(textReport(report), whole) << piece << " " << testing::PrintToString(text);

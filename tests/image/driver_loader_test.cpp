@@ -29,24 +29,6 @@ std::string sample() {
   return hexBytes(test::kSampleDriverHex);
 }
 
-// A driver file read in pieces of at most `largest` bytes, counting what was asked of it.
-class PiecewiseInput final : public RawInput {
- public:
-  PiecewiseInput(std::string_view bytes, std::size_t largest) : bytes_(bytes), largest_(largest) {}
-  std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, largest_, bytes_.size()});
-    bytes_.copy(buffer, n);
-    bytes_.remove_prefix(n);
-    served += n;
-    return static_cast<std::ptrdiff_t>(n);
-  }
-  std::size_t served = 0;
-
- private:
-  std::string_view bytes_;
-  std::size_t largest_;
-};
-
 template <typename Load>
 std::string messageOf(Load&& load) {
   DriverImage image;
@@ -63,7 +45,7 @@ std::string messageOf(Load&& load) {
 std::string loadMessage(std::string_view bytes) {
   const std::string message = messageOf([&](DriverImage& image) { loadDriverBytes(image, bytes); });
   for (std::size_t largest : {1, 7}) {
-    PiecewiseInput input(bytes, largest);
+    MemoryInput input(bytes, largest);
     const std::string streamed = messageOf([&](DriverImage& image) {
       ByteReader in(input);
       loadDriverFrom(image, in);
@@ -588,11 +570,11 @@ TEST(LoadSequence, ReadsTheCountedFormsOfTheWriter) {
 TEST(ByteReader, ReadsAFileAsItGoes) {
   std::string file;
   for (int i = 0; i < 200000; ++i) file += static_cast<char>(i * 7);
-  PiecewiseInput input(file, 1000);
+  MemoryInput input(file, 1000);
   ByteReader in(input);
   EXPECT_EQ(in.u16(), static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8);
   EXPECT_EQ(in.bytes(150000), std::string_view(file).substr(2, 150000));
-  EXPECT_LE(input.served, 150002u + 64 * 1024);
+  EXPECT_LE(input.served(), 150002u + 64 * 1024);
   EXPECT_EQ(in.bytes(3), std::string_view(file).substr(150002, 3));
   EXPECT_FALSE(in.atEnd());
   EXPECT_THROW(in.bytes(file.size()), ByteReader::Truncated);

@@ -5,22 +5,6 @@
 namespace prn::lsp {
 namespace {
 
-// Hands the bytes over a few at a time, as a pipe may.
-class TrickleInput final : public RawInput {
- public:
-  explicit TrickleInput(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
-    const std::size_t count = std::min({size, bytes_.size() - at_, std::size_t{3}});
-    bytes_.copy(buffer, count, at_);
-    at_ += count;
-    return static_cast<std::ptrdiff_t>(count);
-  }
-
- private:
-  std::string bytes_;
-  std::size_t at_ = 0;
-};
-
 std::string describe(const Frame& frame) {
   switch (frame.kind) {
     case Frame::Kind::Body:
@@ -36,7 +20,7 @@ std::string describe(const Frame& frame) {
 }
 
 std::vector<std::string> framesOf(std::string bytes, std::size_t maxBody = 100) {
-  TrickleInput input(std::move(bytes));
+  MemoryInput input(bytes, 3);  // a few bytes a read, as a pipe may give them
   FrameReader reader(input, maxBody);
   std::vector<std::string> frames;
   for (Frame frame = reader.next(); frame.kind != Frame::Kind::End; frame = reader.next())

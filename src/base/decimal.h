@@ -34,6 +34,35 @@ constexpr std::int16_t parseDigits(std::string_view text) {
   return static_cast<std::int16_t>(value);
 }
 
+// A number as the decimal conversion reads it, before any wrapping: its text as written
+// (sign and digits) and its value, held at a bound far beyond every field.
+struct WrittenNumber {
+  std::string_view text;
+  bool hasDigits = false;
+  long long value = 0;
+};
+
+inline WrittenNumber readWrittenNumber(std::string_view token) {
+  std::size_t i = 0;
+  // The padding the decimal conversion passes over.
+  while (i < token.size() &&
+         (token[i] == ' ' || token[i] == '\t' || token[i] == '\v' || token[i] == '\f'))
+    ++i;
+  const std::size_t start = i;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+  WrittenNumber number;
+  // Far beyond every field, and far below the overflow of the sum.
+  constexpr long long kBound = 1'000'000'000'000LL;
+  for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+    number.hasDigits = true;
+    if (number.value < kBound) number.value = number.value * 10 + (token[i] - '0');
+  }
+  if (negative) number.value = -number.value;
+  number.text = token.substr(start, i - start);
+  return number;
+}
+
 constexpr bool startsWithDigit(std::string_view text) {
   return !text.empty() && text[0] >= '0' && text[0] <= '9';
 }

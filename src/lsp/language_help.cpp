@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "base/limits.h"
 #include "base/mnemonics.h"
+#include "front/sequences.h"
 
 namespace prn::lsp {
 namespace {
@@ -116,6 +117,8 @@ std::string byteText(int byte) {
 
 // What a word stores where a character code is read: a character, a number or a name.
 std::string codeHelp(std::string_view word, std::string_view noCode) {
+  const int code = charCodeOf(word);
+  if (code == kNoCode) return formatMessage("no character code: %s", {noCode});
   if (word.size() == 1) {
     const int byte = static_cast<unsigned char>(word[0]);
     std::string text = "the character: " + byteText(byte);
@@ -125,13 +128,10 @@ std::string codeHelp(std::string_view word, std::string_view noCode) {
     return text;
   }
   if (startsWithDigit(word)) {
-    const int written = parseDigits(word);
-    std::string text = "a number: " + byteText(written & 0xFF);
-    if (written < 0 || written > 255) text += formatMessage("; %d is kept modulo 256", {written});
+    std::string text = "a number: " + byteText(code & 0xFF);
+    if (code < 0 || code > 255) text += formatMessage("; %d is kept modulo 256", {code});
     return text;
   }
-  const int code = lookUpMnemonic(word.size() == 2 ? std::string(word) + ' ' : std::string(word));
-  if (code < 0) return formatMessage("no character code: %s", {noCode});
   std::string text = formatMessage("the control code: byte %d", {code});
   if (word.size() > 3) text += "; only the first three letters of a name count";
   return text;
@@ -150,10 +150,9 @@ std::string keywordHelp(std::string_view block, std::string_view keyword) {
 }
 
 std::string sequenceWordHelp(std::string_view word) {
-  if (word.size() >= 2 && word[0] == '%') {
-    const auto second = static_cast<unsigned char>(word.size() == 3 ? word[1] - 48 : 255);
-    const auto third = static_cast<unsigned char>(word.size() == 3 ? word[2] : word[1]);
-    return formatMessage("a parameter group: bytes 255, %d, %d", {second, third});
+  if (isParameterGroup(word)) {
+    const std::array<std::uint8_t, 3> group = parameterGroupOf(word);
+    return formatMessage("a parameter group: bytes %d, %d, %d", {group[0], group[1], group[2]});
   }
   return codeHelp(word, "the translation stops here");
 }
@@ -165,18 +164,9 @@ std::string tableCodeHelp(std::string_view word) {
 std::string numberHelp(std::string_view word, int bits) {
   const int value = parseDecimal(word);
   const int stored = bits == 8 ? value & 0xFF : value;
-  // The number as written, before it wraps: a sign and digits, held far beyond every field.
-  std::size_t i = word.find_first_not_of(" \t\v\f");
-  if (i == std::string_view::npos) i = word.size();
-  const bool negative = i < word.size() && word[i] == '-';
-  if (i < word.size() && (word[i] == '-' || word[i] == '+')) ++i;
-  if (i == word.size() || !startsWithDigit(word.substr(i)))
-    return formatMessage("no number: %d is stored", {stored});
-  long long written = 0;
-  for (; i < word.size() && startsWithDigit(word.substr(i)); ++i)
-    written = std::min(written * 10 + (word[i] - '0'), 1'000'000'000'000LL);
-  if (negative) written = -written;
-  if (written == stored) return formatMessage("stored as %d", {stored});
+  const WrittenNumber written = readWrittenNumber(word);
+  if (!written.hasDigits) return formatMessage("no number: %d is stored", {stored});
+  if (written.value == stored) return formatMessage("stored as %d", {stored});
   return formatMessage("stored as %d: numbers are kept modulo %s here",
                        {stored, bits == 8 ? "256" : "65536"});
 }

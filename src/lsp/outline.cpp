@@ -8,6 +8,7 @@
 #include "fonts/assignment.h"
 #include "fonts/font.h"
 #include "front/run.h"
+#include "front/sequences.h"
 #include "image/driver_format.h"
 
 namespace prn::lsp {
@@ -273,10 +274,16 @@ class Builder {
 
 }  // namespace
 
+std::vector<std::string_view> wordsOf(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (const Token& token : tokensOf(line, 0, line.size())) words.push_back(token.text);
+  return words;
+}
+
 bool isCharacterCode(std::string_view word) {
-  if (word.size() == 1 || startsWithDigit(word)) return true;
-  if (word.size() == 2) return lookUpMnemonic(std::string(word) + ' ') >= 0;
-  return lookUpMnemonic(word) >= 0;
+  // As a table reads its codes: a number worth 65535 reads as -1, which ends it too.
+  const int code = charCodeOf(word);
+  return code != kNoCode && code != -1;
 }
 
 const Word* Outline::wordAt(std::size_t offset) const {

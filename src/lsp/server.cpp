@@ -371,18 +371,9 @@ json Server::completion(const json& params) {
   const std::size_t line = text.lineIndexOf(offset);
   const std::string_view before =
       std::string_view(text.text()).substr(text.lineStart(line), offset - text.lineStart(line));
-  // The words before the one being typed.
-  std::vector<std::string_view> words;
-  for (std::size_t i = 0; i < before.size();) {
-    if (before[i] == ' ' || before[i] == '=') {
-      if (before[i] == '=') words.push_back("=");
-      ++i;
-      continue;
-    }
-    std::size_t start = i;
-    while (i < before.size() && before[i] != ' ' && before[i] != '=') ++i;
-    if (i < before.size()) words.push_back(before.substr(start, i - start));
-  }
+  // The words before the one being typed, which ends where the offset is.
+  std::vector<std::string_view> words = wordsOf(before);
+  if (!words.empty() && words.back() != "=" && !before.ends_with(' ')) words.pop_back();
   json items = json::array();
   auto add = [&](std::string_view label, int kind, std::string detail) {
     items.push_back({{"label", utf8(label)}, {"kind", kind}, {"detail", std::move(detail)}});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "front/lexical.h"
 #include "front/observer.h"
 
 namespace prn {
@@ -19,15 +20,6 @@ void Reader::markInputEnd() {
     abortTranslation(*this, {Fault::UnreadableInput, ": Cannot read printer driver '%s'"},
                      {sourceName_});
 }
-
-namespace {
-
-// The characters that end a word.
-constexpr bool isSeparator(char c) {
-  return c == ' ' || c == '=' || c == '\n';
-}
-
-}  // namespace
 
 // The length of the token's text, which ends at its first NUL.
 std::size_t Reader::textLength(std::size_t length) const {

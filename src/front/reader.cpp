@@ -1,6 +1,7 @@
 #include "front/reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "front/lexical.h"
 #include "front/observer.h"
@@ -67,10 +68,10 @@ std::size_t Reader::readWordRest(std::size_t length) {
   return length;
 }
 
-void Reader::readToken() {
+// The token put together character by character, from whatever the stream holds.
+void Reader::readTokenAcross() {
   std::size_t length = 0;
   if (!inputEnded_) {
-    // The common case stays within the buffer: blanks, the word and its separator.
     const char* p = stream_.cursor();
     const char* end = stream_.limit();
     if (lastChar_ == ' ') {

@@ -75,10 +75,12 @@ class Reader {
     const char* cursor;
     int lastChar;
   };
+  // A token found in a window of `Width` characters is shorter, so that many are copied,
+  // which costs less than copying the token's length; the text stays when the buffer is
+  // refilled (the checker reads on after the translation's end).
+  template <std::size_t Width>
   void takeToken(const char* first, Point at) {
-    // A fixed length is copied, which costs less than copying the token's; the text stays
-    // when the buffer is refilled (the checker reads on after the translation's end).
-    std::memcpy(token_, first, kTokenCopy);
+    std::memcpy(token_, first, Width);
     tokenLength_ = static_cast<std::size_t>(at.cursor - 1 - first);
     tokenOffset_ = stream_.offsetAt(first);
     stream_.consume(at.cursor);
@@ -107,27 +109,28 @@ class Reader {
   bool inputEnded_ = false;
   std::uint64_t tokenOffset_ = 0;
   static constexpr std::size_t kSingleWindow = 16;
-  static constexpr std::size_t kTokenCopy = 64;
-  char token_[std::max(kMaxWord + 2, kTokenCopy)] = {};
+  char token_[std::max(kMaxWord + 2, kMaskWindow)] = {};
 };
 
 // The tokens of one window of characters: where each starts, where words end, and how far
 // the window may be read (to its first NUL, which the buffer's limit is too).
 struct TokenWindow {
   std::uint64_t starts;
-  std::uint64_t ends;    // a separator or a NUL
-  std::size_t readable;  // tokens and the characters that end them lie before this
+  std::uint64_t oneCharacter;  // an "=" or a line feed
+  std::uint64_t ends;          // a separator or a NUL
+  std::size_t readable;        // tokens and the characters that end them lie before this
 };
 
 template <std::size_t Width>
-TokenWindow tokenWindowAt(const char* base, const char* limit) {
+[[gnu::always_inline]] inline TokenWindow tokenWindowAt(const char* base, const char* limit) {
   const SeparatorMasks masks = vectorMasks<Width>(base);
   const std::uint64_t nul = masks.wordEnds & ~masks.separators;
   const std::size_t beforeNul = nul == 0 ? Width : static_cast<std::size_t>(std::countr_zero(nul));
   // A token starts after a separator and at an "=" or a line feed; the character before the
   // window ended a token, or was a blank, so bit 0 starts one too.
-  return {~masks.blanks & ((masks.separators << 1) | masks.separators | 1), masks.wordEnds,
-          std::min(beforeNul, static_cast<std::size_t>(limit - base))};
+  const std::uint64_t oneCharacter = masks.separators & ~masks.blanks;
+  return {(~masks.blanks & ((masks.separators << 1) | 1)) | oneCharacter, oneCharacter,
+          masks.wordEnds, std::min(beforeNul, static_cast<std::size_t>(limit - base))};
 }
 
 template <std::size_t Width, typename Take>
@@ -142,16 +145,16 @@ void Reader::readTokensWhile(Take&& take) {
     std::size_t start = 0;
     for (; starts != 0; starts &= starts - 1) {
       start = static_cast<std::size_t>(std::countr_zero(starts));
-      std::size_t end = start + 1;  // the character that ends the token
-      if (!isOneCharacterToken(base[start])) {
-        const std::uint64_t ends = window.ends & (~std::uint64_t{0} << start);
-        end = ends == 0 ? Width : static_cast<std::size_t>(std::countr_zero(ends));
-      }
+      // The character that ends the token: the next after an "=" or a line feed, the first
+      // separator or NUL after a word's start (64 when the window holds none).
+      const std::size_t wordEnd =
+          static_cast<std::size_t>(std::countr_zero(window.ends & (~std::uint64_t{1} << start)));
+      const std::size_t end = (window.oneCharacter >> start) & 1 ? start + 1 : wordEnd;
       if (end >= window.readable) break;
       const char* const first = base + start;
       at = {base + end + 1, static_cast<unsigned char>(base[end])};
       if (!take(std::string_view(first, end - start))) {
-        takeToken(first, at);
+        takeToken<Width>(first, at);
         return;
       }
     }

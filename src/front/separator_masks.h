@@ -40,7 +40,7 @@ SeparatorMasks portableMasks(const char* window) {
 
 #if defined(__SSE2__)
 template <std::size_t Width = kMaskWindow>
-SeparatorMasks vectorMasks(const char* window) {
+[[gnu::always_inline]] inline SeparatorMasks vectorMasks(const char* window) {
   static_assert(Width % 16 == 0 && Width <= 64);
   SeparatorMasks masks;
   for (std::size_t part = 0; part < Width; part += 16) {
@@ -62,7 +62,7 @@ SeparatorMasks vectorMasks(const char* window) {
 #else
 // A build without SSE2 has only the portable form.
 template <std::size_t Width = kMaskWindow>
-SeparatorMasks vectorMasks(const char* window) {
+[[gnu::always_inline]] inline SeparatorMasks vectorMasks(const char* window) {
   return portableMasks<Width>(window);
 }
 #endif

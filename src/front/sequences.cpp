@@ -41,14 +41,18 @@ SequenceSlot readSequence(Reader& reader) {
   // The words that are a byte or a parameter group and fit are taken in place; the reader
   // stops at any other token, which is dealt with below as the current token.
   const auto take = [&bytes, &count](std::string_view word) {
+    if (word.size() == 1) {  // its own code, but the end of the line is no byte
+      if (word[0] == '\n' || count == kMaxSequence) return false;
+      bytes[count++] = static_cast<std::uint8_t>(word[0]);
+      return true;
+    }
     if (isParameterGroup(word)) {
       if (count + 3 > kMaxSequence) return false;
       appendParameterGroup(bytes, count, word);
       return true;
     }
     const int code = charCodeOf(word);
-    // A byte, but not the end of the line, which is a character code too.
-    if (code < 0 || code > 255 || word == "\n" || count == kMaxSequence) return false;
+    if (code < 0 || code > 255 || count == kMaxSequence) return false;  // kNoCode too
     bytes[count++] = static_cast<std::uint8_t>(code);
     return true;
   };

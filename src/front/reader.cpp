@@ -124,6 +124,7 @@ void Reader::readTokenAcross() {
     tokenOffset_ = stream_.offset();
   }
   tokenLength_ = length;
+  countLine();
 }
 
 // Skips what is left of the current line without making tokens of it, up to the point where

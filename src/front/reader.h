@@ -37,7 +37,8 @@ class Reader {
   // Reads tokens as readToken does, and hands each that lies whole in the buffer to
   // take(std::string_view) as it stands there, without making it the current token, for as
   // long as take accepts them (returns true). The first token that take refuses, or that
-  // readToken must put together, becomes the current token, as readToken leaves it. The loops
+  // readToken must put together, becomes the current token, as readToken leaves it. take must
+  // refuse the end-of-line token: lines are counted where a token becomes current. The loops
   // that read most tokens without a second look (the words of a sequence) pay for the masks
   // once per window of them.
   template <std::size_t Width = kMaskWindow, typename Take>
@@ -67,6 +68,13 @@ class Reader {
   // Position in the filtered input of the current token's first character; for the empty
   // token of the input's end, the length of the filtered input.
   std::uint64_t tokenOffset() const { return tokenOffset_; }
+  // The line of the current token, counted from 1 (an end-of-line token is on the line it
+  // ends, the empty token of the input's end after the last line feed), the offset where that
+  // line starts, and whether the token is a word or "=" with nothing but blanks before it on
+  // its line.
+  std::uint64_t tokenLine() const { return line_; }
+  std::uint64_t tokenLineStart() const { return lineStart_; }
+  bool firstWordOfLine() const { return firstWordOfLine_; }
 
  private:
   // Where the reader stands: the stream's cursor, and the character taken last, which stands
@@ -85,6 +93,7 @@ class Reader {
     tokenOffset_ = stream_.offsetAt(first);
     stream_.consume(at.cursor);
     lastChar_ = at.lastChar;
+    countLine();
   }
 
   void readTokenAcross();
@@ -95,6 +104,19 @@ class Reader {
     return c;
   }
   void markInputEnd();
+  // The current token was just read: it stands on the line the tokens before it left.
+  void countLine() {
+    line_ = nextLine_;
+    lineStart_ = nextLineStart_;
+    const bool lineEnd = atEndOfLine();
+    const bool inputEnd = atEmpty() && tokenOffset_ == stream_.offset();
+    firstWordOfLine_ = !lineBegun_ && !lineEnd && !inputEnd;
+    lineBegun_ = !lineEnd;
+    if (lineEnd) {
+      ++nextLine_;
+      nextLineStart_ = tokenOffset_ + 1;
+    }
+  }
   void skipBlanks();
   std::size_t readWordRest(std::size_t length);
   std::size_t finishWord(std::size_t length);
@@ -108,6 +130,11 @@ class Reader {
   int lastChar_ = ' ';
   bool inputEnded_ = false;
   std::uint64_t tokenOffset_ = 0;
+  std::uint64_t line_ = 1, lineStart_ = 0;
+  bool firstWordOfLine_ = false;
+  // The line the next token stands on, where it starts, and whether a token stood there yet.
+  std::uint64_t nextLine_ = 1, nextLineStart_ = 0;
+  bool lineBegun_ = false;
   static constexpr std::size_t kSingleWindow = 16;
   char token_[std::max(kMaxWord + 2, kMaskWindow)] = {};
 };
@@ -139,6 +166,7 @@ void Reader::readTokensWhile(Take&& take) {
   // The next token begins with the character taken last, unless that is a blank.
   const char* base = stream_.cursor() - (lastChar_ == ' ' ? 0 : 1);
   Point at{stream_.cursor(), lastChar_};
+  bool taken = false;  // a token was handed over in place
   for (;;) {
     const TokenWindow window = tokenWindowAt<Width>(base, stream_.limit());
     std::uint64_t starts = window.starts;
@@ -154,9 +182,11 @@ void Reader::readTokensWhile(Take&& take) {
       const char* const first = base + start;
       at = {base + end + 1, static_cast<unsigned char>(base[end])};
       if (!take(std::string_view(first, end - start))) {
+        lineBegun_ |= taken;
         takeToken<Width>(first, at);
         return;
       }
+      taken = true;
     }
     if (starts == 0) {
       // Blanks to the end of the window, after the last token, unless the window holds less.
@@ -173,6 +203,7 @@ void Reader::readTokensWhile(Take&& take) {
   }
   stream_.consume(at.cursor);
   lastChar_ = at.lastChar;
+  lineBegun_ |= taken;
   readTokenAcross();
 }
 

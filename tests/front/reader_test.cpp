@@ -4,6 +4,7 @@
 
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -202,6 +203,20 @@ class ReferenceReader {
   std::string text() const { return token_.substr(0, token_.find('\0')); }
   int lastChar() const { return last_; }
   std::uint64_t offset() const { return offset_; }
+  // The line of the current token: one more than the line feeds before it.
+  std::uint64_t line() const {
+    return 1 + static_cast<std::uint64_t>(std::count(text_.begin(), text_.begin() + offset_, '\n'));
+  }
+  std::uint64_t lineStart() const {
+    const std::size_t lineFeed = offset_ == 0 ? std::string::npos : text_.rfind('\n', offset_ - 1);
+    return lineFeed == std::string::npos ? 0 : lineFeed + 1;
+  }
+  // Nothing but blanks before the token on its line, which is no line end and not the end.
+  bool firstWordOfLine() const {
+    if (offset_ == text_.size() || token_ == "\n") return false;
+    const std::size_t start = lineStart();
+    return text_.find_first_not_of(' ', start) == offset_;
+  }
 
   // What the observer hears, in the words RecordingObserver writes them.
   std::vector<std::string> events;
@@ -516,6 +531,9 @@ void checkAgainstReference(const std::string& text, Random& random, std::size_t 
     ASSERT_EQ(std::string(reader.token()), reference.text()) << label << " step " << step;
     ASSERT_EQ(reader.lastChar(), reference.lastChar()) << label << " step " << step;
     ASSERT_EQ(reader.tokenOffset(), reference.offset()) << label << " step " << step;
+    ASSERT_EQ(reader.tokenLine(), reference.line()) << label << " step " << step;
+    ASSERT_EQ(reader.tokenLineStart(), reference.lineStart()) << label << " step " << step;
+    ASSERT_EQ(reader.firstWordOfLine(), reference.firstWordOfLine()) << label << " step " << step;
     ASSERT_EQ(observer.events, reference.events) << label << " step " << step;
   }
 }
@@ -635,6 +653,23 @@ TEST(ReaderOffsets, CountFilteredCharactersAndPutTheEndAfterTheLast) {
   EXPECT_EQ(offsetsOf(""), (std::vector<std::uint64_t>{0}));
   // A word that begins with a NUL is empty but keeps its own place, short of the end.
   EXPECT_EQ(offsetsOf(std::string("A \0B\n", 5)), (std::vector<std::uint64_t>{0, 2}));
+}
+
+// Each token's line, where that line starts, and whether the token is the first word on it.
+TEST(ReaderLines, CountLineEndsAndMarkTheFirstWord) {
+  test::ReaderOver over("A B\n  C\n\n=D");
+  Reader& reader = over.reader;
+  std::vector<std::string> got;
+  do {
+    reader.readToken();
+    got.push_back((reader.atEndOfLine() ? std::string("<LF>") : std::string(reader.token())) + " " +
+                  std::to_string(reader.tokenLine()) + " " +
+                  std::to_string(reader.tokenLineStart()) +
+                  (reader.firstWordOfLine() ? " first" : ""));
+  } while (!reader.atEmpty());
+  EXPECT_EQ(got,
+            (std::vector<std::string>{"A 1 0 first", "B 1 0", "<LF> 1 0", "C 2 4 first", "<LF> 2 4",
+                                      "<LF> 3 8", "= 4 9 first", "D 4 9", " 4 9"}));
 }
 
 }  // namespace

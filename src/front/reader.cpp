@@ -88,6 +88,9 @@ void Reader::readTokenAcross() {
     if (!inputEnded_) {
       tokenOffset_ = stream_.offsetAt(p) - 1;
       token_[length++] = static_cast<char>(lastChar_);
+      // Counted before the rest of the token is read, which may refill the buffer or tell the
+      // observer of a cut word: whoever looks then sees the token's line.
+      countLine(lastChar_ == '\n', false);
       // A line feed and an "=" are tokens of one character; anything else starts a word.
       if (lastChar_ == '\n' || lastChar_ == '=') {
         stream_.consume(p);
@@ -119,12 +122,13 @@ void Reader::readTokenAcross() {
       }
     } else {
       tokenOffset_ = stream_.offset();  // the blanks ran to the end of the input
+      countLine(false, true);
     }
   } else {
     tokenOffset_ = stream_.offset();
+    countLine(false, true);
   }
   tokenLength_ = length;
-  countLine();
 }
 
 // Skips what is left of the current line without making tokens of it, up to the point where

@@ -93,7 +93,7 @@ class Reader {
     tokenOffset_ = stream_.offsetAt(first);
     stream_.consume(at.cursor);
     lastChar_ = at.lastChar;
-    countLine();
+    countLine(*first == '\n', false);
   }
 
   void readTokenAcross();
@@ -104,12 +104,10 @@ class Reader {
     return c;
   }
   void markInputEnd();
-  // The current token was just read: it stands on the line the tokens before it left.
-  void countLine() {
+  // A token begins at tokenOffset_: it stands on the line the tokens before it left.
+  void countLine(bool lineEnd, bool inputEnd) {
     line_ = nextLine_;
     lineStart_ = nextLineStart_;
-    const bool lineEnd = atEndOfLine();
-    const bool inputEnd = atEmpty() && tokenOffset_ == stream_.offset();
     firstWordOfLine_ = !lineBegun_ && !lineEnd && !inputEnd;
     lineBegun_ = !lineEnd;
     if (lineEnd) {

@@ -13,11 +13,10 @@
 #include "check/report.h"
 #include "check/source_places.h"
 #include "device/completeness.h"
-#include "fonts/assignment.h"
-#include "fonts/font.h"
+#include "front/lexical.h"
 #include "front/observer.h"
-#include "front/run.h"
-#include "image/driver_format.h"
+#include "translate/commands.h"
+#include "translate/run.h"
 
 namespace prn {
 namespace {
@@ -218,24 +217,6 @@ class Watcher final : public TranslationObserver {
   const CheckOptions& options_;
 };
 
-struct BlockOwner {
-  std::string_view command;
-  bool (*owns)(std::string_view word);
-};
-
-// The block commands whose keywords live with their handlers; the others' are the header's.
-constexpr BlockOwner kBlockOwners[] = {
-    {"FONT", isFontKeyword},
-    {"ASSIGNMENT", isSlotKeyword},
-};
-
-// Whether `word` begins a line of the block that `command` opens.
-bool ownsKeyword(std::string_view command, std::string_view word) {
-  for (const BlockOwner& owner : kBlockOwners)
-    if (owner.command == command) return owner.owns(word);
-  return findHeaderField(command, word) != nullptr;
-}
-
 std::string upperCase(std::string_view word) {
   std::string upper(word);
   for (char& c : upper)
@@ -253,18 +234,10 @@ std::string messageOf(const Diagnostic& diagnostic) {
 // The tokens of the line before `place`, as the reader splits them, the nearest first; at most
 // `count`, and none that may go on before the part of the line the place keeps.
 std::vector<std::string_view> tokensBefore(const SourcePlace& place, std::size_t count) {
-  std::string_view text = place.before;
   std::vector<std::string_view> tokens;
-  std::size_t end = text.size();
-  while (tokens.size() < count) {
-    while (end > 0 && text[end - 1] == ' ') --end;
-    if (end == 0) break;
-    std::size_t start = end - 1;
-    if (text[start] != '=')
-      while (start > 0 && text[start - 1] != ' ' && text[start - 1] != '=') --start;
-    if (start == 0 && !place.lineStartShown) break;
-    tokens.push_back(text.substr(start, end - start));
-    end = start;
+  for (const TextToken& token : prn::tokensBefore(place.before, place.before.size(), count)) {
+    if (token.begin == 0 && !place.lineStartShown) break;
+    tokens.push_back(token.text);
   }
   return tokens;
 }

@@ -16,6 +16,12 @@ std::size_t scanParamIndex(char letter) {
   return i;
 }
 
+// The letters of the SCAN and PASS lines, in the order their absence is reported.
+constexpr std::string_view kScanHeaderLetters = "SHWVRCMPNB";
+constexpr std::string_view kPassHeaderLetters = "NQ";
+static_assert(kScanParamWords[static_cast<std::size_t>(ScanParam::Count)][0] ==
+              kScanLines.countedBy);
+
 constexpr std::string_view kScanLineLetters = "RCSE";
 constexpr std::uint8_t ScanRecord::*kScanLineFields[] = {&ScanRecord::row, &ScanRecord::col,
                                                          &ScanRecord::start, &ScanRecord::end};
@@ -162,16 +168,19 @@ void cmdScan(Translation& t) {
   if (header.scanCount() != 0)
     abortTranslation(reader, {Fault::Duplicate, ": Duplicated SCAN definition"});
   reader.readToken();
-  readParameters(reader, t.scanLineLetters, {}, [&](Parameter p) {
+  // Its letters are given once per run: a second SCAN after SCAN S=0 finds them used up.
+  LetterList letters(t.image.scanLineRead ? std::string_view() : kScanHeaderLetters);
+  readParameters(reader, letters, {}, [&](Parameter p) {
     header.scanParams[scanParamIndex(p.letter)] = lowByte(p.value);
   });
-  requireParameters(reader, t.scanLineLetters);
+  requireParameters(reader, letters);
+  t.image.scanLineRead = true;
   reader.readToken();
   if (header.scanCount() == 0) return;  // no scan lines, and no table
   allocateTable(reader, t.image.scanTable, header.scanCount(),
                 {Fault::NoMemory, ": No memory for scans"});
   for (int i = 1; i <= header.scanCount(); ++i) {
-    if (!isLabel(reader.token(), 'S', i))
+    if (!isLabel(reader.token(), kScanLines.label, i))
       abortTranslation(reader, {Fault::Syntax, ": No scan %d"}, {i});
     readScanLine(reader, t.image.scanTable[static_cast<std::size_t>(i - 1)]);
   }
@@ -183,16 +192,17 @@ void cmdPass(Translation& t) {
   if (header.passCount != 0)
     abortTranslation(reader, {Fault::Duplicate, ": Duplicated PASS definition"});
   reader.readToken();
-  readParameters(reader, t.passLineLetters, {}, [&](Parameter p) {
-    (p.letter == 'N' ? header.passCount : header.qualityLevels) = lowByte(p.value);
+  LetterList letters(kPassHeaderLetters);
+  readParameters(reader, letters, {}, [&](Parameter p) {
+    (p.letter == kPassLines.countedBy ? header.passCount : header.qualityLevels) = lowByte(p.value);
   });
-  requireParameters(reader, t.passLineLetters);
+  requireParameters(reader, letters);
   reader.readToken();
   if (header.passCount == 0) abortTranslation(reader, {Fault::BadValue, ": NRPASS=0"});
   allocateTable(reader, t.image.passTable, header.passCount,
                 {Fault::NoMemory, ": No memry for pass"});
   for (int i = 1; i <= header.passCount; ++i) {
-    if (!isLabel(reader.token(), 'P', i))
+    if (!isLabel(reader.token(), kPassLines.label, i))
       abortTranslation(reader, {Fault::Syntax, ": No pass %d"}, {i});
     readPassLine(reader, header, t.image.passTable[static_cast<std::size_t>(i - 1)]);
   }

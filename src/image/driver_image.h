@@ -111,6 +111,7 @@ struct DriverImage {
   bool horizontalDefined = false;
   bool verticalDefined = false;
   bool underlineDefined = false;
+  bool scanLineRead = false;  // SCAN's parameters are given once per run
 
   std::size_t fontCount() const { return fontTable.size(); }
   std::size_t initCount() const { return initTable.size(); }

@@ -9,9 +9,9 @@
 #include "check/report.h"
 #include "fonts/assignment.h"
 #include "fonts/font.h"
-#include "front/run.h"
 #include "image/driver_format.h"
 #include "lsp/language_help.h"
+#include "translate/commands.h"
 
 #ifndef PRN_VERSION
 #error "PRN_VERSION must be defined by the build"
@@ -385,8 +385,8 @@ json Server::completion(const json& params) {
   const LineStart& start = document.outline.lineStarts[line];
   if (words.empty()) {
     if (start.block == "FONT") {
-      for (std::string_view keyword : fontKeywords())
-        add(keyword, kCompletionKeyword, keywordHelp("FONT", keyword));
+      for (const Keyword& keyword : fontKeywords())
+        add(keyword.word, kCompletionKeyword, keywordHelp("FONT", keyword.word));
     } else if (start.block == "ASSIGNMENT") {
       for (char slot = '0'; slot < '8'; ++slot) {
         const std::string keyword = std::string("F") + slot;
@@ -417,7 +417,7 @@ json Server::completion(const json& params) {
   }
   const bool fontExpected =
       (words.size() == 1 && first == "INITIAL") ||
-      (words.size() == 1 && start.block == "ASSIGNMENT" && isSlotKeyword(first)) ||
+      (words.size() == 1 && start.block == "ASSIGNMENT" && ownsKeyword("ASSIGNMENT", first)) ||
       ((start.inTable || first == "RECODE") && words.back() == "=");
   if (fontExpected) addFonts();
   return items;

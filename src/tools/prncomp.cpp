@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "base/diagnostic.h"
-#include "front/run.h"
 #include "image/driver_loader.h"
 #include "image/listing.h"
 #include "platform/output_file.h"
+#include "translate/run.h"
 
 #ifndef PRN_VERSION
 #error "PRN_VERSION must be defined by the build"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "fonts/font.h"
-#include "front/run.h"
 #include "image/driver_format.h"
 #include "lsp/language_help.h"
+#include "translate/commands.h"
 
 namespace prn::lsp {
 namespace {
@@ -196,8 +196,8 @@ TEST(LanguageServer, ExitWithoutShutdownIsAFailure) {
 TEST(LanguageHelp, CoversEveryWordOfTheTranslatorsTables) {
   for (const CommandEntry& command : commandTable())
     EXPECT_FALSE(commandHelp(command.word).empty()) << command.word;
-  for (std::string_view keyword : fontKeywords())
-    EXPECT_FALSE(keywordHelp("FONT", keyword).empty()) << keyword;
+  for (const Keyword& keyword : fontKeywords())
+    EXPECT_FALSE(keywordHelp("FONT", keyword.word).empty()) << keyword.word;
   for (const HeaderField& field : kHeaderFields)
     EXPECT_FALSE(keywordHelp(field.block, field.keyword).empty()) << field.block << field.keyword;
 }

@@ -36,6 +36,12 @@ class Builder {
       addRest(tokens, 0, WordRole::Ignored);
       return;
     }
+    if (parametersGoOn_) {
+      parametersGoOn_ = false;
+      parameters(tokens, 0);
+      if (!parametersGoOn_) parametersEnded();
+      return;
+    }
     if (fontHeaderGoesOn_) {
       fontHeaderGoesOn_ = false;
       if (fontHeaderEnd(tokens)) return;
@@ -153,11 +159,13 @@ class Builder {
         return i + 1;
       case Operand::FontHeader:
         return fontHeader(tokens, i);
-      case Operand::Parameters: {
+      case Operand::Parameters:
         numbered_ = lines;
-        numberedLeft_ = parameters(tokens, i, lines.countedBy).value_or(0);
+        counting_ = lines.countedBy;
+        count_ = 0;
+        parameters(tokens, i);
+        if (!parametersGoOn_) parametersEnded();
         return tokens.size();
-      }
       case Operand::ProportionalTable:
       case Operand::RecodeTable:
         table_ = kind == Operand::RecodeTable ? Table::Recode : Table::Proportional;
@@ -203,25 +211,35 @@ class Builder {
     return true;
   }
 
-  // "word = value" parameters from `i` on; the value of the one whose word begins with
-  // `counted`, when there is one.
-  std::optional<int> parameters(const std::vector<Token>& tokens, std::size_t i,
-                                char counted = '\0') {
-    std::optional<int> count;
+  // "word = value" parameters from `i` on. A value that is the line's end leaves the parameters
+  // going on with the next line, up to a blank line.
+  void parameters(const std::vector<Token>& tokens, std::size_t i) {
     while (i < tokens.size()) {
       const Token& word = tokens[i];
-      if (word.text == "=" || i + 2 >= tokens.size() || tokens[i + 1].text != "=") {
+      if (word.text == "=" || i + 1 >= tokens.size() || tokens[i + 1].text != "=") {
         add(word, WordRole::Ignored);
         ++i;
         continue;
       }
       add(word, WordRole::Parameter);
       add(tokens[i + 1], WordRole::Equals);
+      const bool valueOnLine = i + 2 < tokens.size();
+      if (counting_ != '\0' && word.text.starts_with(counting_))
+        count_ = parseDecimal(valueOnLine ? tokens[i + 2].text : "\n");
+      if (!valueOnLine) {
+        parametersGoOn_ = true;
+        return;
+      }
       add(tokens[i + 2], WordRole::Number);
-      if (word.text.starts_with(counted)) count = parseDecimal(tokens[i + 2].text);
       i += 3;
     }
-    return count;
+  }
+
+  // A SCAN or PASS line has ended: its numbered lines follow.
+  void parametersEnded() {
+    if (counting_ == '\0') return;  // a numbered line's own parameters
+    numberedLeft_ = count_;
+    counting_ = '\0';
   }
 
   // Table entries from `i` on. A word that is no code ends the table, and the font goes on
@@ -250,6 +268,9 @@ class Builder {
   std::string_view tableKeyword_;
   NumberedLines numbered_;
   int numberedLeft_ = 0;
+  char counting_ = '\0';  // the letter of the parameter that counts the numbered lines
+  int count_ = 0;
+  bool parametersGoOn_ = false;
   bool fontHeaderGoesOn_ = false;
   bool ended_ = false;
   std::optional<std::size_t> section_;

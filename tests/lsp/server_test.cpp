@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "fonts/font.h"
 #include "front/run.h"
 #include "image/driver_format.h"

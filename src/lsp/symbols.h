@@ -18,7 +18,7 @@ enum class SymbolKind {
 struct Symbol {
   std::string name;  // UTF-8: the command, and the name it gives
   SymbolKind kind = SymbolKind::Block;
-  Range range;           // from the command word to the end of its last line
+  Range range;           // from the command word to the end of its last word
   Range selectionRange;  // the name, or the command word
 };
 

@@ -279,12 +279,6 @@ class Builder {
 
 }  // namespace
 
-std::vector<std::string_view> wordsOf(std::string_view line) {
-  std::vector<std::string_view> words;
-  for (const TextToken& token : tokensOf(line)) words.push_back(token.text);
-  return words;
-}
-
 bool isCharacterCode(std::string_view word) {
   // As a table reads its codes: a number worth 65535 reads as -1, which ends it too.
   const int code = charCodeOf(word);

@@ -67,10 +67,6 @@ struct Outline {
 // offsets where its lines begin.
 Outline outlineOf(std::string_view text, const std::vector<std::size_t>& lineStarts);
 
-// The words of a line as the reader makes them: blanks separate, "=" stands alone, a tab
-// belongs to a word.
-std::vector<std::string_view> wordsOf(std::string_view line);
-
 // Whether a word reads as a character code where a table expects one: one character, a
 // number, or the name of a control code.
 bool isCharacterCode(std::string_view word);

@@ -5,8 +5,6 @@
 
 #include <set>
 
-#include "fonts/font.h"
-#include "image/driver_format.h"
 #include "lsp/language_help.h"
 #include "translate/commands.h"
 
@@ -221,12 +219,13 @@ TEST(LanguageServer, ExitWithoutShutdownIsAFailure) {
 
 // Every command and keyword the translator knows is explained.
 TEST(LanguageHelp, CoversEveryWordOfTheTranslatorsTables) {
-  for (const CommandEntry& command : commandTable())
+  for (const CommandEntry& command : commandTable()) {
     EXPECT_FALSE(commandHelp(command.word).empty()) << command.word;
-  for (const Keyword& keyword : fontKeywords())
-    EXPECT_FALSE(keywordHelp("FONT", keyword.word).empty()) << keyword.word;
-  for (const HeaderField& field : kHeaderFields)
-    EXPECT_FALSE(keywordHelp(field.block, field.keyword).empty()) << field.block << field.keyword;
+    // The keywords of every block: the header's fields, the font's lines, the slots.
+    for (const Keyword& keyword : blockKeywords(command.word))
+      EXPECT_FALSE(keywordHelp(command.word, keyword.word).empty())
+          << command.word << " " << keyword.word;
+  }
 }
 
 }  // namespace

@@ -32,6 +32,23 @@ class Builder {
   void line(std::size_t begin, std::size_t end) {
     const std::vector<Token> tokens = wordsRead(text_, begin, end);
     out_.lineStarts.push_back({block_, table_ != Table::None});
+    // A word that begins with NUL is the reader's empty token, which ends the line to whatever
+    // reads the rest of one: the words after it are read as a line of their own.
+    auto from = tokens.begin();
+    for (;;) {
+      const auto nul =
+          std::find_if(from, tokens.end(), [](const Token& t) { return t.text.empty(); });
+      const auto to = nul == tokens.end() ? nul : nul + 1;
+      readLine({from, to});
+      if (nul == tokens.end()) break;
+      from = to;
+    }
+  }
+
+  Outline finish() { return std::move(out_); }
+
+ private:
+  void readLine(const std::vector<Token>& tokens) {
     if (ended_) {
       addRest(tokens, 0, WordRole::Ignored);
       return;
@@ -66,9 +83,6 @@ class Builder {
     lineAt(tokens, 0);
   }
 
-  Outline finish() { return std::move(out_); }
-
- private:
   void add(const Token& token, WordRole role) {
     out_.words.push_back({token.begin, token.end, role, lineBlock_, lineKeyword_});
     if (section_) out_.sections[*section_].end = token.end;
@@ -191,6 +205,11 @@ class Builder {
       return i;
     }
     nameSection(tokens[i], WordRole::FontDefinition);
+    // An empty name is no line's end here: the header reads on after it.
+    if (tokens[i].text.empty()) {
+      fontHeaderGoesOn_ = true;
+      return i + 1;
+    }
     return fileName(tokens, i + 1);
   }
 
@@ -223,10 +242,12 @@ class Builder {
       }
       add(word, WordRole::Parameter);
       add(tokens[i + 1], WordRole::Equals);
-      const bool valueOnLine = i + 2 < tokens.size();
+      // An empty value (a word that begins with NUL) is taken as the line's end is.
+      const bool valueOnLine = i + 2 < tokens.size() && !tokens[i + 2].text.empty();
       if (counting_ != '\0' && word.text.starts_with(counting_))
         count_ = parseDecimal(valueOnLine ? tokens[i + 2].text : "\n");
       if (!valueOnLine) {
+        if (i + 2 < tokens.size()) add(tokens[i + 2], WordRole::Number);
         parametersGoOn_ = true;
         return;
       }

@@ -1,8 +1,8 @@
 // The outline is held to the translator: its first unknown word is exactly where the translation
 // stops with "Unknown command", and a description that translates has none. Over the fixture
 // descriptions, the example and generated ones, each as it is and mutated the ways a person
-// breaks a description: lines swapped, deleted or doubled, a blank line or a tab put in, a
-// word lower-cased, deleted or replaced.
+// breaks a description: lines swapped, deleted or doubled, a blank line, a tab or a NUL put in,
+// a word lower-cased, deleted or replaced.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -122,7 +122,11 @@ class Mutator {
     const std::size_t at = pickIndex(lines.size());
     std::string& line = lines[at];
     const std::vector<TextToken> words = tokensOf(line);
-    switch (pick(0, 8)) {
+    switch (pick(0, 9)) {
+      case 9:
+        // A NUL that begins a word: the reader's empty token.
+        line.insert(words.empty() ? 0 : words[pickIndex(words.size())].begin, 1, '\0');
+        break;
       case 0:
         std::swap(line, lines[pickIndex(lines.size())]);
         break;

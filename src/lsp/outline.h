@@ -1,6 +1,7 @@
 // What stands where in a description, as an editor needs it: each word with the part it plays,
 // the fonts with their definitions, and the commands with the lines they own. It follows the
-// translator's lexical rules and the way its commands own their lines, without translating.
+// translator's lexical rule, and reads what each command and keyword takes and which lines a
+// block owns from the translator's own tables, without translating.
 #pragma once
 
 #include <cstddef>

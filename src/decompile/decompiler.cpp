@@ -44,9 +44,7 @@ std::string quoted(std::string_view text) {
 void appendByteWord(std::string& out, unsigned char byte) {
   out += ' ';
   if (byte < kMnemonicCount) {
-    std::string_view name = mnemonicName(byte);
-    if (name.back() == ' ') name.remove_suffix(1);
-    out += name;
+    out += mnemonicWord(byte);
   } else if (isPrintable(byte)) {
     out += static_cast<char>(byte);
   } else {

@@ -177,6 +177,8 @@ void listSequence(std::string& out, std::string_view label, const SequenceSlot& 
         continue;
       }
       out += ' ';
+      // All three characters, padding too: a listed BS is followed by two blanks, as it
+      // always has been, and saved listings are compared byte for byte.
       if (byte <= 32)
         out += mnemonicName(byte);
       else

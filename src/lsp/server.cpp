@@ -409,9 +409,7 @@ json Server::completion(const json& params) {
         findHeaderField(start.block, first)->sequence()));
   if (sequenceLine) {
     for (int code = 0; code < kMnemonicCount; ++code) {
-      std::string_view name = mnemonicName(code);
-      if (name.back() == ' ') name.remove_suffix(1);
-      add(name, kCompletionConstant, formatMessage("the control code %d", {code}));
+      add(mnemonicWord(code), kCompletionConstant, formatMessage("the control code %d", {code}));
     }
     return items;
   }

@@ -104,9 +104,8 @@ void readHeader(FontDefinition& d) {
   reader.readToken();
   if (reader.tokenIs("=")) {
     reader.readToken();
-    char initial = reader.token().empty() ? '\0' : reader.token()[0];
-    bool letter = (initial >= 'A' && initial <= 'Z') || (initial >= 'a' && initial <= 'z');
-    if (!letter) d.stop({Fault::BadValue, ": Bad file name for graphical font '%s'"});
+    if (!isGraphicalFileName(reader.token()))
+      d.stop({Fault::BadValue, ": Bad file name for graphical font '%s'"});
     observeTextStored(reader);
     d.font.fileName = takeStorage(reader, kNoMemoryForFont, {d.font.name},
                                   [&] { return std::string(reader.token()); });
@@ -134,6 +133,11 @@ std::vector<std::string_view> fontKeywords() {
   std::vector<std::string_view> words;
   for (const SubLine& line : kSubLineTable) words.push_back(line.keyword);
   return words;
+}
+
+bool isGraphicalFileName(std::string_view name) {
+  const char initial = name.empty() ? '\0' : name[0];
+  return (initial >= 'A' && initial <= 'Z') || (initial >= 'a' && initial <= 'z');
 }
 
 void cmdFont(Translation& t) {

@@ -12,6 +12,10 @@ namespace prn {
 // error, so a font being defined is never found by name among the finished ones.
 void cmdFont(Translation& t);
 
+// True when `name` may name a graphical font's file: it begins with a Latin letter, so a
+// drive letter may open it but a digit, a dot or a backslash may not.
+bool isGraphicalFileName(std::string_view name);
+
 // True when `word` is one of the keywords of a font's sub-lines.
 bool isFontKeyword(std::string_view word);
 // Those keywords, in the order of the font's table.

@@ -19,7 +19,9 @@ struct Translation {
   Reader reader;
   DriverImage image;
   // The SCAN line's and the PASS line's letters are given once per run: a second SCAN after
-  // SCAN S=0 finds them used up.
+  // SCAN S=0 finds them used up. The SCAN letters stand in the order a missing one is
+  // reported (V before R and C), not in the header's order (kScanParamWords): a description
+  // that lacks several names the same letter first as it always has.
   LetterList scanLineLetters{"SHWVRCMPNB"};
   LetterList passLineLetters{"NQ"};
 };

@@ -1,10 +1,10 @@
 #include "device/raster.h"
 
-#include <new>
 #include <vector>
 
 #include "base/decimal.h"
 #include "front/observer.h"
+#include "front/storage.h"
 
 namespace prn {
 namespace {
@@ -83,11 +83,7 @@ bool isLabel(std::string_view token, char prefix, int number) {
 template <typename Record>
 void allocateTable(const Reader& reader, std::vector<Record>& table, std::size_t count,
                    const Message& noMemory) {
-  try {
-    table.assign(count, Record{});
-  } catch (const std::bad_alloc&) {
-    abortTranslation(reader, noMemory);
-  }
+  takeStorage(reader, noMemory, {}, [&] { table.assign(count, Record{}); });
 }
 
 void readScanLine(Reader& reader, ScanRecord& scan) {
@@ -168,8 +164,7 @@ void cmdScan(Translation& t) {
   requireParameters(reader, t.scanLineLetters);
   reader.readToken();
   if (header.scanCount() == 0) return;  // no scan lines, and no table
-  allocateTable(reader, t.image.scanTable, header.scanCount(),
-                {Fault::NoMemory, ": No memory for scans"});
+  allocateTable(reader, t.image.scanTable, header.scanCount(), kNoMemoryForScans);
   for (int i = 1; i <= header.scanCount(); ++i) {
     if (!isLabel(reader.token(), 'S', i))
       abortTranslation(reader, {Fault::Syntax, ": No scan %d"}, {i});
@@ -189,8 +184,7 @@ void cmdPass(Translation& t) {
   requireParameters(reader, t.passLineLetters);
   reader.readToken();
   if (header.passCount == 0) abortTranslation(reader, {Fault::BadValue, ": NRPASS=0"});
-  allocateTable(reader, t.image.passTable, header.passCount,
-                {Fault::NoMemory, ": No memry for pass"});
+  allocateTable(reader, t.image.passTable, header.passCount, kNoMemoryForPasses);
   for (int i = 1; i <= header.passCount; ++i) {
     if (!isLabel(reader.token(), 'P', i))
       abortTranslation(reader, {Fault::Syntax, ": No pass %d"}, {i});

@@ -14,6 +14,11 @@ namespace prn {
 void cmdScan(Translation& t);
 void cmdPass(Translation& t);
 
+// What SCAN and PASS say when their table cannot be had (takeStorage).
+inline constexpr Message kNoMemoryForScans{Fault::NoMemory, ": No memory for scans"};
+// Spelt so on purpose: users' scripts match this text.
+inline constexpr Message kNoMemoryForPasses{Fault::NoMemory, ": No memry for pass"};
+
 // One letter-and-value parameter: the first character of its word and its 16-bit value.
 struct Parameter {
   char letter = '\0';

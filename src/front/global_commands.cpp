@@ -8,6 +8,7 @@ namespace prn {
 
 void cmdInit(Translation& t) {
   if (t.image.initCount() == kMaxInitCommands)
+    // "INIT's", "LOAD's": spelt so on purpose, users' scripts match these texts.
     abortTranslation(t.reader, {Fault::Limit, ": Too many INIT's"});
   t.image.initTable.push_back(readSequence(t.reader));
 }

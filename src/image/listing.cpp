@@ -85,6 +85,8 @@ void listFont(std::string& out, const DriverImage& image, std::size_t fontNumber
   out += '\n';
   listSequence(out, "ON", font.onSequence);
   listSequence(out, "OFF", font.offSequence);
+  // The columns as they have always been, WIDTH's one blank more too: saved listings are
+  // compared byte for byte.
   if (font.loadName) appendFormatted(out, "   LOAD       %s\n", {*font.loadName});
   appendFormatted(out, "   FIRST       %d\n", {font.first});
   appendFormatted(out, "   LAST        %d\n", {font.last});

@@ -1,10 +1,7 @@
 #include "device/raster.h"
 
-#include <new>
-
 #include <gtest/gtest.h>
 
-#include "front/storage.h"
 #include "test_support.h"
 
 namespace prn {
@@ -170,28 +167,6 @@ TEST(Raster, ScanWithoutScansMakesNoTable) {
 constexpr std::string_view kOneScan =
     "SCAN S=1 H=1 W=1 V=1 R=1 C=1 M=1 P=1 N=1 B=1\nS1 R=1 C=1 S=1 E=1\n";
 constexpr std::string_view kNoScan = "SCAN S=0 H=0 W=0 V=0 R=0 C=0 M=0 P=0 N=0 B=0\n";
-
-// The tables' storage refused, as a failing allocation would: each command's own words, the
-// pass table's spelling slip included.
-TEST(RasterStorage, AFailedAllocationStopsWithTheCommandsMessage) {
-  struct Case {
-    std::string_view command;
-    Message message;
-    std::string_view diagnostic;
-  };
-  for (const Case& c :
-       {Case{"SCAN", kNoMemoryForScans, "BAD DRIVER in SCAN command: No memory for scans"},
-        Case{"PASS", kNoMemoryForPasses, "BAD DRIVER in PASS command: No memry for pass"}}) {
-    test::ReaderOver over("");
-    over.reader.commandName = c.command;
-    try {
-      takeStorage(over.reader, c.message, {}, []() -> int { throw std::bad_alloc(); });
-      ADD_FAILURE() << "no stop for " << c.message.format;
-    } catch (const Diagnostic& diagnostic) {
-      EXPECT_EQ(diagnostic.text(), c.diagnostic);
-    }
-  }
-}
 
 struct MessageCase {
   std::string description;

@@ -302,7 +302,8 @@ class NoteFinder {
     if (upper == word) return;
     if (fault_ == Fault::BadMnemonic) {
       if (lookUpMnemonic(upper) >= 0)
-        add(errorPlace_, formatMessage(kMnemonicCase, {trimPadding(word), trimPadding(upper)}));
+        add(errorPlace_,
+            formatMessage(kMnemonicCase, {withoutPadding(word), withoutPadding(upper)}));
       return;
     }
     // A word inside a line that spells a keyword is no keyword line.
@@ -321,11 +322,6 @@ class NoteFinder {
   void noteLoneSemicolon() {
     if (fault_ == Fault::TableEntry && entryCodeIsLoneSemicolon(*errorPlace_))
       add(errorPlace_, std::string(kLoneSemicolon));
-  }
-
-  // A two-character name is looked up with a blank appended, which the note leaves out.
-  static std::string_view trimPadding(std::string_view word) {
-    return word.size() == 3 && word[2] == ' ' ? word.substr(0, 2) : word;
   }
 
   void add(PlaceRef place, std::string message) {
@@ -399,9 +395,7 @@ FileReport checkDescription(const std::string& name, RawInput& input, const Chec
       error->inCommands = !commandsRead;
       // A letter saved as UTF-8 is two bytes, which no sequence reads as a code.
       if (diagnostic.fault() == Fault::BadMnemonic) {
-        std::string_view word = t.reader.token();
-        if (word.size() == 3 && word.back() == ' ') word.remove_suffix(1);
-        watcher.warnIfUtf8(t.reader, word);
+        watcher.warnIfUtf8(t.reader, withoutPadding(t.reader.token()));
       }
       Finding& finding = error->error.finding;
       finding.file = name;

@@ -1,10 +1,10 @@
 #include "device/raster.h"
 
-#include <new>
 #include <vector>
 
 #include "base/decimal.h"
 #include "front/observer.h"
+#include "front/storage.h"
 
 namespace prn {
 namespace {
@@ -16,7 +16,9 @@ std::size_t scanParamIndex(char letter) {
   return i;
 }
 
-// The letters of the SCAN and PASS lines, in the order their absence is reported.
+// The letters of the SCAN and PASS lines. The SCAN letters stand in the order a missing one is
+// reported (V before R and C), not in the header's order (kScanParamWords): a description that
+// lacks several names the same letter first as it always has.
 constexpr std::string_view kScanHeaderLetters = "SHWVRCMPNB";
 constexpr std::string_view kPassHeaderLetters = "NQ";
 static_assert(kScanParamWords[static_cast<std::size_t>(ScanParam::Count)][0] ==
@@ -89,11 +91,7 @@ bool isLabel(std::string_view token, char prefix, int number) {
 template <typename Record>
 void allocateTable(const Reader& reader, std::vector<Record>& table, std::size_t count,
                    const Message& noMemory) {
-  try {
-    table.assign(count, Record{});
-  } catch (const std::bad_alloc&) {
-    abortTranslation(reader, noMemory);
-  }
+  takeStorage(reader, noMemory, {}, [&] { table.assign(count, Record{}); });
 }
 
 void readScanLine(Reader& reader, ScanRecord& scan) {
@@ -177,8 +175,7 @@ void cmdScan(Translation& t) {
   t.image.scanLineRead = true;
   reader.readToken();
   if (header.scanCount() == 0) return;  // no scan lines, and no table
-  allocateTable(reader, t.image.scanTable, header.scanCount(),
-                {Fault::NoMemory, ": No memory for scans"});
+  allocateTable(reader, t.image.scanTable, header.scanCount(), kNoMemoryForScans);
   for (int i = 1; i <= header.scanCount(); ++i) {
     if (!isLabel(reader.token(), kScanLines.label, i))
       abortTranslation(reader, {Fault::Syntax, ": No scan %d"}, {i});
@@ -199,8 +196,7 @@ void cmdPass(Translation& t) {
   requireParameters(reader, letters);
   reader.readToken();
   if (header.passCount == 0) abortTranslation(reader, {Fault::BadValue, ": NRPASS=0"});
-  allocateTable(reader, t.image.passTable, header.passCount,
-                {Fault::NoMemory, ": No memry for pass"});
+  allocateTable(reader, t.image.passTable, header.passCount, kNoMemoryForPasses);
   for (int i = 1; i <= header.passCount; ++i) {
     if (!isLabel(reader.token(), kPassLines.label, i))
       abortTranslation(reader, {Fault::Syntax, ": No pass %d"}, {i});

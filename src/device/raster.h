@@ -19,6 +19,11 @@ void cmdPass(Translation& t);
 inline constexpr NumberedLines kScanLines{'S', 'S'};
 inline constexpr NumberedLines kPassLines{'P', 'N'};
 
+// What SCAN and PASS say when their table cannot be had (takeStorage).
+inline constexpr Message kNoMemoryForScans{Fault::NoMemory, ": No memory for scans"};
+// Spelt so on purpose: users' scripts match this text.
+inline constexpr Message kNoMemoryForPasses{Fault::NoMemory, ": No memry for pass"};
+
 // One letter-and-value parameter: the first character of its word and its 16-bit value.
 struct Parameter {
   char letter = '\0';

@@ -25,6 +25,7 @@ void readSlotLine(Translation& t, AssignmentRecord& record, int slot, const std:
   Reader& reader = t.reader;
   reader.readToken();
   if (reader.atEndOfLine())
+    // Spelt so on purpose, the name unquoted too: users' scripts match this text.
     abortTranslation(reader, {Fault::Syntax, ": Bad name for font %d in ASSIGNEMNT %s"},
                      {slot, name});
   int font = findFont(t.image, reader.token());
@@ -47,6 +48,7 @@ void cmdAssignment(Translation& t) {
   if (image.header.initialFont == kNoInitialFont)
     abortTranslation(reader, {Fault::Missing, ": Initial font undefined"});
   if (image.assignmentCount() >= kMaxAssignments)
+    // Spelt so on purpose: users' scripts match this text.
     abortTranslation(reader, {Fault::Limit, ": To many assignments"});
   reader.readToken();
   if (reader.token().size() > kMaxAssignmentName)

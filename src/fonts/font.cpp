@@ -120,9 +120,8 @@ void readHeader(FontDefinition& d) {
   reader.readToken();
   if (reader.tokenIs("=")) {
     reader.readToken();
-    char initial = reader.token().empty() ? '\0' : reader.token()[0];
-    bool letter = (initial >= 'A' && initial <= 'Z') || (initial >= 'a' && initial <= 'z');
-    if (!letter) d.stop({Fault::BadValue, ": Bad file name for graphical font '%s'"});
+    if (!isGraphicalFileName(reader.token()))
+      d.stop({Fault::BadValue, ": Bad file name for graphical font '%s'"});
     observeTextStored(reader);
     d.font.fileName = takeStorage(reader, kNoMemoryForFont, {d.font.name},
                                   [&] { return std::string(reader.token()); });
@@ -144,6 +143,11 @@ void readSubLines(FontDefinition& d) {
 
 std::span<const Keyword> fontKeywords() {
   return kFontKeywords;
+}
+
+bool isGraphicalFileName(std::string_view name) {
+  const char initial = name.empty() ? '\0' : name[0];
+  return (initial >= 'A' && initial <= 'Z') || (initial >= 'a' && initial <= 'z');
 }
 
 void cmdFont(Translation& t) {

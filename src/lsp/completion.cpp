@@ -53,11 +53,9 @@ std::vector<CompletionItem> completionAt(const Document& document, std::size_t o
   const Operand operand = operandAfter(start.block, first);
   const bool sequenceLine = operand == Operand::Sequence;
   if (sequenceLine) {
-    for (int code = 0; code < kMnemonicCount; ++code) {
-      std::string_view name = mnemonicName(code);
-      if (name.back() == ' ') name.remove_suffix(1);
-      add(name, CompletionKind::ControlCode, formatMessage("the control code %d", {code}));
-    }
+    for (int code = 0; code < kMnemonicCount; ++code)
+      add(mnemonicWord(code), CompletionKind::ControlCode,
+          formatMessage("the control code %d", {code}));
     return items;
   }
   const bool fontExpected =

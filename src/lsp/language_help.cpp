@@ -108,9 +108,7 @@ std::string textOf(const Help* help) {
 std::string byteText(int byte) {
   std::string text = formatMessage("byte %d", {byte});
   if (byte < kMnemonicCount) {
-    std::string_view name = mnemonicName(byte);
-    if (name.back() == ' ') name.remove_suffix(1);
-    text += formatMessage(" (%s)", {name});
+    text += formatMessage(" (%s)", {mnemonicWord(byte)});
   } else if (byte > 32 && byte < 127) {
     text += formatMessage(" ('%c')", {byte});
   }

@@ -16,9 +16,9 @@
 #include "check/check.h"
 #include "check/report.h"
 #include "decompile/decompiler.h"
-#include "front/run.h"
 #include "image/driver_loader.h"
 #include "image/listing.h"
+#include "translate/run.h"
 
 namespace {
 

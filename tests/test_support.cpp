@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "base/format.h"
-#include "front/run.h"
 #include "image/driver_writer.h"
+#include "translate/run.h"
 
 namespace prn::test {
 

@@ -18,6 +18,17 @@ constexpr std::string_view mnemonicName(int code) {
   return mnemonicTable.substr(static_cast<std::size_t>(code) * 3, 3);
 }
 
+// A name as it is written: a two-letter name without the blank that pads it to three. Also
+// takes a two-letter word of a description, which the sequence reader pads for its lookup.
+constexpr std::string_view withoutPadding(std::string_view name) {
+  return name.size() == 3 && name[2] == ' ' ? name.substr(0, 2) : name;
+}
+
+// The name of `code` (0 to 32) as a description writes it: "BS", "ESC".
+constexpr std::string_view mnemonicWord(int code) {
+  return withoutPadding(mnemonicName(code));
+}
+
 namespace mnemonic_detail {
 
 // The first three characters of a name as one key.

@@ -13,11 +13,10 @@
 #include "check/report.h"
 #include "check/source_places.h"
 #include "device/completeness.h"
-#include "fonts/assignment.h"
-#include "fonts/font.h"
+#include "front/lexical.h"
 #include "front/observer.h"
-#include "front/run.h"
-#include "image/driver_format.h"
+#include "translate/commands.h"
+#include "translate/run.h"
 
 namespace prn {
 namespace {
@@ -218,24 +217,6 @@ class Watcher final : public TranslationObserver {
   const CheckOptions& options_;
 };
 
-struct BlockOwner {
-  std::string_view command;
-  bool (*owns)(std::string_view word);
-};
-
-// The block commands whose keywords live with their handlers; the others' are the header's.
-constexpr BlockOwner kBlockOwners[] = {
-    {"FONT", isFontKeyword},
-    {"ASSIGNMENT", isSlotKeyword},
-};
-
-// Whether `word` begins a line of the block that `command` opens.
-bool ownsKeyword(std::string_view command, std::string_view word) {
-  for (const BlockOwner& owner : kBlockOwners)
-    if (owner.command == command) return owner.owns(word);
-  return findHeaderField(command, word) != nullptr;
-}
-
 std::string upperCase(std::string_view word) {
   std::string upper(word);
   for (char& c : upper)
@@ -253,18 +234,10 @@ std::string messageOf(const Diagnostic& diagnostic) {
 // The tokens of the line before `place`, as the reader splits them, the nearest first; at most
 // `count`, and none that may go on before the part of the line the place keeps.
 std::vector<std::string_view> tokensBefore(const SourcePlace& place, std::size_t count) {
-  std::string_view text = place.before;
   std::vector<std::string_view> tokens;
-  std::size_t end = text.size();
-  while (tokens.size() < count) {
-    while (end > 0 && text[end - 1] == ' ') --end;
-    if (end == 0) break;
-    std::size_t start = end - 1;
-    if (text[start] != '=')
-      while (start > 0 && text[start - 1] != ' ' && text[start - 1] != '=') --start;
-    if (start == 0 && !place.lineStartShown) break;
-    tokens.push_back(text.substr(start, end - start));
-    end = start;
+  for (const TextToken& token : prn::tokensBefore(place.before, place.before.size(), count)) {
+    if (token.begin == 0 && !place.lineStartShown) break;
+    tokens.push_back(token.text);
   }
   return tokens;
 }
@@ -329,7 +302,8 @@ class NoteFinder {
     if (upper == word) return;
     if (fault_ == Fault::BadMnemonic) {
       if (lookUpMnemonic(upper) >= 0)
-        add(errorPlace_, formatMessage(kMnemonicCase, {trimPadding(word), trimPadding(upper)}));
+        add(errorPlace_,
+            formatMessage(kMnemonicCase, {withoutPadding(word), withoutPadding(upper)}));
       return;
     }
     // A word inside a line that spells a keyword is no keyword line.
@@ -348,11 +322,6 @@ class NoteFinder {
   void noteLoneSemicolon() {
     if (fault_ == Fault::TableEntry && entryCodeIsLoneSemicolon(*errorPlace_))
       add(errorPlace_, std::string(kLoneSemicolon));
-  }
-
-  // A two-character name is looked up with a blank appended, which the note leaves out.
-  static std::string_view trimPadding(std::string_view word) {
-    return word.size() == 3 && word[2] == ' ' ? word.substr(0, 2) : word;
   }
 
   void add(PlaceRef place, std::string message) {
@@ -426,9 +395,7 @@ FileReport checkDescription(const std::string& name, RawInput& input, const Chec
       error->inCommands = !commandsRead;
       // A letter saved as UTF-8 is two bytes, which no sequence reads as a code.
       if (diagnostic.fault() == Fault::BadMnemonic) {
-        std::string_view word = t.reader.token();
-        if (word.size() == 3 && word.back() == ' ') word.remove_suffix(1);
-        watcher.warnIfUtf8(t.reader, word);
+        watcher.warnIfUtf8(t.reader, withoutPadding(t.reader.token()));
       }
       Finding& finding = error->error.finding;
       finding.file = name;

@@ -11,6 +11,7 @@
 #include "base/overloaded.h"
 #include "decompile/description_words.h"
 #include "decompile/recode_plan.h"
+#include "fonts/font.h"
 #include "image/driver_format.h"
 #include "image/driver_writer.h"
 
@@ -44,9 +45,7 @@ std::string quoted(std::string_view text) {
 void appendByteWord(std::string& out, unsigned char byte) {
   out += ' ';
   if (byte < kMnemonicCount) {
-    std::string_view name = mnemonicName(byte);
-    if (name.back() == ' ') name.remove_suffix(1);
-    out += name;
+    out += mnemonicWord(byte);
   } else if (isPrintable(byte)) {
     out += static_cast<char>(byte);
   } else {
@@ -293,8 +292,7 @@ class DescriptionWriter {
     if (font.fileName) {
       const std::string& file = *font.fileName;
       checkName(file, "the file name " + quoted(file) + " of " + fontLabel(font));
-      const char initial = file.empty() ? '\0' : file[0];
-      if (!((initial >= 'A' && initial <= 'Z') || (initial >= 'a' && initial <= 'z')))
+      if (!isGraphicalFileName(file))
         refuse("the file name " + quoted(file) + " of graphical " + fontLabel(font) +
                " does not begin with a letter");
       for (const auto& [present, part] :

@@ -7,13 +7,14 @@
 
 #include "base/format.h"
 #include "base/limits.h"
+#include "front/lexical.h"
 
 namespace prn {
 
 // The characters a word may hold: no separator, nothing the DOS text reading drops or stops
 // at, and no NUL, which ends a word's text.
 constexpr bool isWordCharacter(char c) {
-  return c != ' ' && c != '=' && c != '\n' && c != '\r' && c != '\x1A' && c != '\0';
+  return !isSeparator(c) && c != '\r' && c != '\x1A' && c != '\0';
 }
 
 // The tokens that stand for themselves after a keyword: a word, the equals token "=" and the

@@ -10,7 +10,8 @@ struct CompletenessCheck {
   Message message;
 };
 
-// In this order; the first that fails stops the translation.
+// In this order; the first that fails stops the translation. "No any" is worded so on
+// purpose: users' scripts match these texts.
 constexpr CompletenessCheck kCompletenessChecks[] = {
     {[](const DriverImage& d) { return d.fontCount() == 0; },
      {Fault::Incomplete, ": No any font definition"}},

@@ -1,10 +1,10 @@
 #include "device/raster.h"
 
-#include <new>
 #include <vector>
 
 #include "base/decimal.h"
 #include "front/observer.h"
+#include "front/storage.h"
 
 namespace prn {
 namespace {
@@ -15,6 +15,14 @@ std::size_t scanParamIndex(char letter) {
   while (kScanParamWords[i][0] != letter) ++i;
   return i;
 }
+
+// The letters of the SCAN and PASS lines. The SCAN letters stand in the order a missing one is
+// reported (V before R and C), not in the header's order (kScanParamWords): a description that
+// lacks several names the same letter first as it always has.
+constexpr std::string_view kScanHeaderLetters = "SHWVRCMPNB";
+constexpr std::string_view kPassHeaderLetters = "NQ";
+static_assert(kScanParamWords[static_cast<std::size_t>(ScanParam::Count)][0] ==
+              kScanLines.countedBy);
 
 constexpr std::string_view kScanLineLetters = "RCSE";
 constexpr std::uint8_t ScanRecord::*kScanLineFields[] = {&ScanRecord::row, &ScanRecord::col,
@@ -83,11 +91,7 @@ bool isLabel(std::string_view token, char prefix, int number) {
 template <typename Record>
 void allocateTable(const Reader& reader, std::vector<Record>& table, std::size_t count,
                    const Message& noMemory) {
-  try {
-    table.assign(count, Record{});
-  } catch (const std::bad_alloc&) {
-    abortTranslation(reader, noMemory);
-  }
+  takeStorage(reader, noMemory, {}, [&] { table.assign(count, Record{}); });
 }
 
 void readScanLine(Reader& reader, ScanRecord& scan) {
@@ -162,16 +166,18 @@ void cmdScan(Translation& t) {
   if (header.scanCount() != 0)
     abortTranslation(reader, {Fault::Duplicate, ": Duplicated SCAN definition"});
   reader.readToken();
-  readParameters(reader, t.scanLineLetters, {}, [&](Parameter p) {
+  // Its letters are given once per run: a second SCAN after SCAN S=0 finds them used up.
+  LetterList letters(t.image.scanLineRead ? std::string_view() : kScanHeaderLetters);
+  readParameters(reader, letters, {}, [&](Parameter p) {
     header.scanParams[scanParamIndex(p.letter)] = lowByte(p.value);
   });
-  requireParameters(reader, t.scanLineLetters);
+  requireParameters(reader, letters);
+  t.image.scanLineRead = true;
   reader.readToken();
   if (header.scanCount() == 0) return;  // no scan lines, and no table
-  allocateTable(reader, t.image.scanTable, header.scanCount(),
-                {Fault::NoMemory, ": No memory for scans"});
+  allocateTable(reader, t.image.scanTable, header.scanCount(), kNoMemoryForScans);
   for (int i = 1; i <= header.scanCount(); ++i) {
-    if (!isLabel(reader.token(), 'S', i))
+    if (!isLabel(reader.token(), kScanLines.label, i))
       abortTranslation(reader, {Fault::Syntax, ": No scan %d"}, {i});
     readScanLine(reader, t.image.scanTable[static_cast<std::size_t>(i - 1)]);
   }
@@ -183,16 +189,16 @@ void cmdPass(Translation& t) {
   if (header.passCount != 0)
     abortTranslation(reader, {Fault::Duplicate, ": Duplicated PASS definition"});
   reader.readToken();
-  readParameters(reader, t.passLineLetters, {}, [&](Parameter p) {
-    (p.letter == 'N' ? header.passCount : header.qualityLevels) = lowByte(p.value);
+  LetterList letters(kPassHeaderLetters);
+  readParameters(reader, letters, {}, [&](Parameter p) {
+    (p.letter == kPassLines.countedBy ? header.passCount : header.qualityLevels) = lowByte(p.value);
   });
-  requireParameters(reader, t.passLineLetters);
+  requireParameters(reader, letters);
   reader.readToken();
   if (header.passCount == 0) abortTranslation(reader, {Fault::BadValue, ": NRPASS=0"});
-  allocateTable(reader, t.image.passTable, header.passCount,
-                {Fault::NoMemory, ": No memry for pass"});
+  allocateTable(reader, t.image.passTable, header.passCount, kNoMemoryForPasses);
   for (int i = 1; i <= header.passCount; ++i) {
-    if (!isLabel(reader.token(), 'P', i))
+    if (!isLabel(reader.token(), kPassLines.label, i))
       abortTranslation(reader, {Fault::Syntax, ": No pass %d"}, {i});
     readPassLine(reader, header, t.image.passTable[static_cast<std::size_t>(i - 1)]);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/operands.h"
 #include "device/letter_list.h"
 #include "front/translation.h"
 
@@ -13,6 +14,15 @@ namespace prn {
 
 void cmdScan(Translation& t);
 void cmdPass(Translation& t);
+
+// S1, S2... as many as the SCAN parameter says; P1, P2... as many as the passes, N.
+inline constexpr NumberedLines kScanLines{'S', 'S'};
+inline constexpr NumberedLines kPassLines{'P', 'N'};
+
+// What SCAN and PASS say when their table cannot be had (takeStorage).
+inline constexpr Message kNoMemoryForScans{Fault::NoMemory, ": No memory for scans"};
+// Spelt so on purpose: users' scripts match this text.
+inline constexpr Message kNoMemoryForPasses{Fault::NoMemory, ": No memry for pass"};
 
 // One letter-and-value parameter: the first character of its word and its 16-bit value.
 struct Parameter {

@@ -6,16 +6,26 @@
 namespace prn {
 namespace {
 
-// The slot number of a slot keyword F0 to F7, or -1 for any other token.
+// Slot k's line begins with the keyword Fk.
+constexpr Keyword kSlotKeywords[] = {
+    {"F0", Operand::FontName}, {"F1", Operand::FontName}, {"F2", Operand::FontName},
+    {"F3", Operand::FontName}, {"F4", Operand::FontName}, {"F5", Operand::FontName},
+    {"F6", Operand::FontName}, {"F7", Operand::FontName},
+};
+static_assert(std::size(kSlotKeywords) == kAssignmentSlots);
+
+// The slot number of a slot keyword, or -1 for any other token.
 int slotNumber(std::string_view token) {
-  if (token.size() != 2 || token[0] != 'F' || token[1] < '0' || token[1] > '7') return -1;
-  return token[1] - '0';
+  for (std::size_t slot = 0; slot < std::size(kSlotKeywords); ++slot)
+    if (kSlotKeywords[slot].word == token) return static_cast<int>(slot);
+  return -1;
 }
 
 void readSlotLine(Translation& t, AssignmentRecord& record, int slot, const std::string& name) {
   Reader& reader = t.reader;
   reader.readToken();
   if (reader.atEndOfLine())
+    // Spelt so on purpose, the name unquoted too: users' scripts match this text.
     abortTranslation(reader, {Fault::Syntax, ": Bad name for font %d in ASSIGNEMNT %s"},
                      {slot, name});
   int font = findFont(t.image, reader.token());
@@ -28,8 +38,8 @@ void readSlotLine(Translation& t, AssignmentRecord& record, int slot, const std:
 
 }  // namespace
 
-bool isSlotKeyword(std::string_view word) {
-  return slotNumber(word) >= 0;
+std::span<const Keyword> slotKeywords() {
+  return kSlotKeywords;
 }
 
 void cmdAssignment(Translation& t) {
@@ -38,6 +48,7 @@ void cmdAssignment(Translation& t) {
   if (image.header.initialFont == kNoInitialFont)
     abortTranslation(reader, {Fault::Missing, ": Initial font undefined"});
   if (image.assignmentCount() >= kMaxAssignments)
+    // Spelt so on purpose: users' scripts match this text.
     abortTranslation(reader, {Fault::Limit, ": To many assignments"});
   reader.readToken();
   if (reader.token().size() > kMaxAssignmentName)

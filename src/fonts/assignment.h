@@ -1,6 +1,9 @@
 // ASSIGNMENT: named sets of eight font slots.
 #pragma once
 
+#include <span>
+
+#include "base/operands.h"
 #include "front/translation.h"
 
 namespace prn {
@@ -9,7 +12,7 @@ namespace prn {
 // that is INITIAL when the command is read.
 void cmdAssignment(Translation& t);
 
-// True when `word` is a slot keyword, F0 to F7.
-bool isSlotKeyword(std::string_view word);
+// The keywords of the slot lines, F0 to F7, in the order of the slots.
+std::span<const Keyword> slotKeywords();
 
 }  // namespace prn

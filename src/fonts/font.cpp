@@ -1,5 +1,7 @@
 #include "fonts/font.h"
 
+#include <array>
+
 #include "base/decimal.h"
 #include "fonts/font_storage.h"
 #include "fonts/font_tables.h"
@@ -73,27 +75,41 @@ void readRecode(FontDefinition& d) {
 }
 
 struct SubLine {
-  std::string_view keyword;
+  Keyword keyword;
   std::string_view graphicalRefusal;  // empty when a graphical font may use the keyword
   void (*handle)(FontDefinition&);
 };
 
 constexpr SubLine kSubLineTable[] = {
-    {"ON", ": Graphical font cannot use ON escape sequence in font '%s'", readOn},
-    {"OFF", ": Graphical font cannot use OFF escape sequence in font '%s'", readOff},
-    {"LOAD", ": Graphical font cannot use LOAD parameter in font '%s'", readLoad},
-    {"FIRST", {}, [](FontDefinition& d) { readRangeEnd(d, d.font.first); }},
-    {"LAST", {}, [](FontDefinition& d) { readRangeEnd(d, d.font.last); }},
-    {"WIDTH", {}, [](FontDefinition& d) { readNumber(d, d.font.width); }},
-    {"SPACEWIDTH", {}, [](FontDefinition& d) { readNumber(d, d.font.spaceWidth); }},
-    {"TRANSLATION", {}, readTranslation},
-    {"PROPORTIONAL", {}, readProportional},
-    {"RECODE", {}, readRecode},
+    {{"ON", Operand::Sequence},
+     ": Graphical font cannot use ON escape sequence in font '%s'",
+     readOn},
+    {{"OFF", Operand::Sequence},
+     ": Graphical font cannot use OFF escape sequence in font '%s'",
+     readOff},
+    {{"LOAD", Operand::FileName},
+     ": Graphical font cannot use LOAD parameter in font '%s'",
+     readLoad},
+    {{"FIRST", Operand::Number8}, {}, [](FontDefinition& d) { readRangeEnd(d, d.font.first); }},
+    {{"LAST", Operand::Number8}, {}, [](FontDefinition& d) { readRangeEnd(d, d.font.last); }},
+    {{"WIDTH", Operand::Number8}, {}, [](FontDefinition& d) { readNumber(d, d.font.width); }},
+    {{"SPACEWIDTH", Operand::Number8},
+     {},
+     [](FontDefinition& d) { readNumber(d, d.font.spaceWidth); }},
+    {{"TRANSLATION", Operand::Unsupported}, {}, readTranslation},
+    {{"PROPORTIONAL", Operand::ProportionalTable}, {}, readProportional},
+    {{"RECODE", Operand::RecodeTable}, {}, readRecode},
 };
+
+constexpr auto kFontKeywords = [] {
+  std::array<Keyword, std::size(kSubLineTable)> keywords{};
+  for (std::size_t i = 0; i < keywords.size(); ++i) keywords[i] = kSubLineTable[i].keyword;
+  return keywords;
+}();
 
 const SubLine* findSubLine(std::string_view word) {
   for (const SubLine& line : kSubLineTable)
-    if (line.keyword == word) return &line;
+    if (line.keyword.word == word) return &line;
   return nullptr;
 }
 
@@ -104,9 +120,8 @@ void readHeader(FontDefinition& d) {
   reader.readToken();
   if (reader.tokenIs("=")) {
     reader.readToken();
-    char initial = reader.token().empty() ? '\0' : reader.token()[0];
-    bool letter = (initial >= 'A' && initial <= 'Z') || (initial >= 'a' && initial <= 'z');
-    if (!letter) d.stop({Fault::BadValue, ": Bad file name for graphical font '%s'"});
+    if (!isGraphicalFileName(reader.token()))
+      d.stop({Fault::BadValue, ": Bad file name for graphical font '%s'"});
     observeTextStored(reader);
     d.font.fileName = takeStorage(reader, kNoMemoryForFont, {d.font.name},
                                   [&] { return std::string(reader.token()); });
@@ -126,14 +141,13 @@ void readSubLines(FontDefinition& d) {
 
 }  // namespace
 
-bool isFontKeyword(std::string_view word) {
-  return findSubLine(word) != nullptr;
+std::span<const Keyword> fontKeywords() {
+  return kFontKeywords;
 }
 
-std::vector<std::string_view> fontKeywords() {
-  std::vector<std::string_view> words;
-  for (const SubLine& line : kSubLineTable) words.push_back(line.keyword);
-  return words;
+bool isGraphicalFileName(std::string_view name) {
+  const char initial = name.empty() ? '\0' : name[0];
+  return (initial >= 'A' && initial <= 'Z') || (initial >= 'a' && initial <= 'z');
 }
 
 void cmdFont(Translation& t) {

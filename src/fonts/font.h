@@ -1,9 +1,10 @@
 // FONT: ordinary and graphical font definitions.
 #pragma once
 
+#include <span>
 #include <string_view>
-#include <vector>
 
+#include "base/operands.h"
 #include "front/translation.h"
 
 namespace prn {
@@ -12,9 +13,11 @@ namespace prn {
 // error, so a font being defined is never found by name among the finished ones.
 void cmdFont(Translation& t);
 
-// True when `word` is one of the keywords of a font's sub-lines.
-bool isFontKeyword(std::string_view word);
-// Those keywords, in the order of the font's table.
-std::vector<std::string_view> fontKeywords();
+// True when `name` may name a graphical font's file: it begins with a Latin letter, so a
+// drive letter may open it but a digit, a dot or a backslash may not.
+bool isGraphicalFileName(std::string_view name);
+
+// The keywords of a font's sub-lines with what each takes, in the order of the font's table.
+std::span<const Keyword> fontKeywords();
 
 }  // namespace prn

@@ -11,6 +11,7 @@
 namespace prn {
 namespace {
 
+// Worded so on purpose: users' scripts match this text.
 constexpr Message kUndefinedRange{Fault::Missing,
                                   ": FIRST and LAST characters codes are undefined in font '%s'"};
 
@@ -76,6 +77,7 @@ class RecodeTableReader {
   }
 
   void readEntry(int code) {
+    // "on font" and "in font": spelt so on purpose, users' scripts match these texts.
     if (code < font_.first)
       stop({Fault::TableEntry, ": Too small code %d in recoding on font '%s'"}, {code, font_.name});
     if (code > font_.last)
@@ -174,6 +176,7 @@ void readProportionalTable(Reader& reader, FontRecord& font) {
     const std::optional<int> code = readEntryCode(reader);
     if (!code) break;
     if (*code < font.first || *code > font.last)
+      // Spelt so on purpose: users' scripts match this text.
       abortTranslation(
           reader, {Fault::TableEntry, ": Code out of range in PROPROTIONAL table in font '%s'"},
           {font.name});

@@ -2,12 +2,14 @@
 
 #include "front/observer.h"
 #include "front/sequences.h"
+#include "front/storage.h"
 #include "image/driver_format.h"
 
 namespace prn {
 
 void cmdInit(Translation& t) {
   if (t.image.initCount() == kMaxInitCommands)
+    // "INIT's", "LOAD's": spelt so on purpose, users' scripts match these texts.
     abortTranslation(t.reader, {Fault::Limit, ": Too many INIT's"});
   t.image.initTable.push_back(readSequence(t.reader));
 }
@@ -17,7 +19,8 @@ void cmdLoad(Translation& t) {
     abortTranslation(t.reader, {Fault::Limit, ": Too many LOAD's"});
   t.reader.readToken();
   observeLoadName(t.reader);
-  t.image.loadTable.emplace_back(t.reader.token());
+  takeStorage(t.reader, kNoMemoryForLoad, {},
+              [&] { t.image.loadTable.emplace_back(t.reader.token()); });
   // The token after the name, normally the line's end, is left to the dispatcher.
   t.reader.readToken();
 }

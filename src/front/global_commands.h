@@ -10,4 +10,7 @@ void cmdLoad(Translation& t);
 void cmdPrint(Translation& t);
 void cmdInitial(Translation& t);
 
+// What LOAD says when its name cannot be stored (takeStorage).
+inline constexpr Message kNoMemoryForLoad{Fault::NoMemory, ": No memory for load"};
+
 }  // namespace prn

@@ -30,6 +30,7 @@ std::int16_t parseCharCode(Reader& reader, bool reportErrors) {
   if (token.size() == 2 && !startsWithDigit(token)) reader.appendToToken(' ');
   if (code != kNoCode) return static_cast<std::int16_t>(code);
   if (reportErrors && !token.empty())
+    // Spelt so on purpose: users' scripts match this text.
     abortTranslation(reader, {Fault::BadMnemonic, ": Bad ASCII code mnemonics '%s'"},
                      {reader.token()});
   return -1;
@@ -62,6 +63,7 @@ SequenceSlot readSequence(Reader& reader) {
     const std::string_view token = reader.token();
     const bool group = isParameterGroup(token);
     if (count + (group ? 3 : 1) > kMaxSequence)
+      // Spelt so on purpose: users' scripts match this text.
       abortTranslation(reader, {Fault::Limit, ": Too long ascii sequence in '%s'"}, {token});
     if (group) {
       appendParameterGroup(bytes, count, token);

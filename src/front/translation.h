@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "device/letter_list.h"
 #include "front/reader.h"
 #include "image/driver_image.h"
 
@@ -18,10 +17,6 @@ struct Translation {
   // translation accepts silently (reader.observer; prncheck sets one, prncomp none).
   Reader reader;
   DriverImage image;
-  // The SCAN line's and the PASS line's letters are given once per run: a second SCAN after
-  // SCAN S=0 finds them used up.
-  LetterList scanLineLetters{"SHWVRCMPNB"};
-  LetterList passLineLetters{"NQ"};
 };
 
 // A command handler: reads its command from the current token on and fills the image.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/operands.h"
 #include "image/byte_io.h"
 #include "image/driver_image.h"
 
@@ -28,6 +29,11 @@ struct HeaderField {
   bool listed = true;     // the listing shows it
 
   const SequenceMember* sequence() const { return std::get_if<SequenceMember>(&member); }
+  // What the keyword's line holds: the field's kind says it.
+  constexpr Operand operand() const {
+    if (std::holds_alternative<SequenceMember>(member)) return Operand::Sequence;
+    return std::holds_alternative<WordMember>(member) ? Operand::Number16 : Operand::Number8;
+  }
 };
 
 // The fields between the counts and the SCAN parameters, in file order. The sequences among

@@ -24,7 +24,10 @@ using SequenceSlot = std::optional<ByteSequence>;
 // The first byte of a three-byte parameter group inside a sequence.
 inline constexpr std::uint8_t kParameterGroup = 255;
 
-// The ten SCAN parameters, in the order the header stores them.
+// The ten SCAN parameters, in the order the header stores them (bytes 64 to 73), which is
+// where the text processor reads them. A SCAN line may give them in any order, and the
+// translator's list of its letters has an order of its own (the SCAN line's letters in
+// Translation), which only decides which missing letter is reported first.
 enum class ScanParam : std::size_t {
   Count,
   Height,
@@ -111,6 +114,7 @@ struct DriverImage {
   bool horizontalDefined = false;
   bool verticalDefined = false;
   bool underlineDefined = false;
+  bool scanLineRead = false;  // SCAN's parameters are given once per run
 
   std::size_t fontCount() const { return fontTable.size(); }
   std::size_t initCount() const { return initTable.size(); }

@@ -85,6 +85,8 @@ void listFont(std::string& out, const DriverImage& image, std::size_t fontNumber
   out += '\n';
   listSequence(out, "ON", font.onSequence);
   listSequence(out, "OFF", font.offSequence);
+  // The columns as they have always been, WIDTH's one blank more too: saved listings are
+  // compared byte for byte.
   if (font.loadName) appendFormatted(out, "   LOAD       %s\n", {*font.loadName});
   appendFormatted(out, "   FIRST       %d\n", {font.first});
   appendFormatted(out, "   LAST        %d\n", {font.last});
@@ -177,6 +179,8 @@ void listSequence(std::string& out, std::string_view label, const SequenceSlot& 
         continue;
       }
       out += ' ';
+      // All three characters, padding too: a listed BS is followed by two blanks, as it
+      // always has been, and saved listings are compared byte for byte.
       if (byte <= 32)
         out += mnemonicName(byte);
       else

@@ -21,6 +21,8 @@ struct Position {
 
 struct Range {
   Position start, end;
+
+  friend bool operator==(const Range&, const Range&) = default;
 };
 
 // A character of the editor's text that code page 866 cannot hold, and where it stands.

@@ -1,12 +1,14 @@
 #include "lsp/language_help.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/decimal.h"
 #include "base/format.h"
 #include "base/limits.h"
 #include "base/mnemonics.h"
 #include "front/sequences.h"
+#include "translate/commands.h"
 
 namespace prn::lsp {
 namespace {
@@ -106,9 +108,7 @@ std::string textOf(const Help* help) {
 std::string byteText(int byte) {
   std::string text = formatMessage("byte %d", {byte});
   if (byte < kMnemonicCount) {
-    std::string_view name = mnemonicName(byte);
-    if (name.back() == ' ') name.remove_suffix(1);
-    text += formatMessage(" (%s)", {name});
+    text += formatMessage(" (%s)", {mnemonicWord(byte)});
   } else if (byte > 32 && byte < 127) {
     text += formatMessage(" ('%c')", {byte});
   }
@@ -144,7 +144,9 @@ std::string commandHelp(std::string_view command) {
 }
 
 std::string keywordHelp(std::string_view block, std::string_view keyword) {
-  if (block == "ASSIGNMENT" && keyword.size() == 2 && keyword[0] == 'F')
+  // A slot's line names its font; the slot is the keyword's digit.
+  const std::optional<Keyword> shape = blockKeyword(block, keyword);
+  if (block == "ASSIGNMENT" && shape && shape->operand == Operand::FontName)
     return formatMessage("F%c font: the font of slot %c.", {keyword[1], keyword[1]});
   return textOf(findHelp(block, keyword));
 }

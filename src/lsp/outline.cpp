@@ -5,52 +5,22 @@
 
 #include "base/decimal.h"
 #include "base/mnemonics.h"
-#include "fonts/assignment.h"
-#include "fonts/font.h"
-#include "front/run.h"
+#include "base/operands.h"
+#include "front/lexical.h"
 #include "front/sequences.h"
-#include "image/driver_format.h"
+#include "translate/commands.h"
 
 namespace prn::lsp {
 namespace {
 
-struct Token {
-  std::size_t begin, end;
-  std::string_view text;
-};
+using Token = TextToken;
 
-// The words of one line as the reader makes them: blanks separate, "=" stands alone, and
-// everything else (a tab too) belongs to a word.
-std::vector<Token> tokensOf(std::string_view text, std::size_t begin, std::size_t end) {
-  std::vector<Token> tokens;
-  for (std::size_t i = begin; i < end;) {
-    if (text[i] == ' ') {
-      ++i;
-      continue;
-    }
-    std::size_t start = i;
-    if (text[i] == '=') {
-      ++i;
-    } else {
-      while (i < end && text[i] != ' ' && text[i] != '=') ++i;
-    }
-    tokens.push_back({start, i, text.substr(start, i - start)});
-  }
+// The words of one line as the reader makes them; a word's text ends at its first NUL, as the
+// reader's tokens do, so a word that begins with one reads as nothing at all.
+std::vector<Token> wordsRead(std::string_view text, std::size_t begin, std::size_t end) {
+  std::vector<Token> tokens = tokensOf(text, begin, end);
+  for (Token& token : tokens) token.text = token.text.substr(0, token.text.find('\0'));
   return tokens;
-}
-
-bool ownsKeyword(std::string_view block, std::string_view word) {
-  if (block == "FONT") return isFontKeyword(word);
-  if (block == "ASSIGNMENT") return isSlotKeyword(word);
-  return findHeaderField(block, word) != nullptr;
-}
-
-constexpr std::string_view kBlockCommands[] = {"PRINT",    "FONT",      "GRAPHICS",  "HORIZONTAL",
-                                               "VERTICAL", "UNDERLINE", "ASSIGNMENT"};
-
-bool isBlockCommand(std::string_view word) {
-  return std::find(std::begin(kBlockCommands), std::end(kBlockCommands), word) !=
-         std::end(kBlockCommands);
 }
 
 enum class Table { None, Proportional, Recode };
@@ -60,10 +30,41 @@ class Builder {
   explicit Builder(std::string_view text) : text_(text) {}
 
   void line(std::size_t begin, std::size_t end) {
-    const std::vector<Token> tokens = tokensOf(text_, begin, end);
+    const std::vector<Token> tokens = wordsRead(text_, begin, end);
     out_.lineStarts.push_back({block_, table_ != Table::None});
+    // A word that begins with NUL is the reader's empty token, which ends the line to whatever
+    // reads the rest of one: the words after it are read as a line of their own.
+    auto from = tokens.begin();
+    for (;;) {
+      const auto nul =
+          std::find_if(from, tokens.end(), [](const Token& t) { return t.text.empty(); });
+      const auto to = nul == tokens.end() ? nul : nul + 1;
+      readLine({from, to});
+      if (nul == tokens.end()) break;
+      from = to;
+    }
+  }
+
+  Outline finish() { return std::move(out_); }
+
+ private:
+  void readLine(const std::vector<Token>& tokens) {
+    if (ended_) {
+      addRest(tokens, 0, WordRole::Ignored);
+      return;
+    }
+    if (parametersGoOn_) {
+      parametersGoOn_ = false;
+      parameters(tokens, 0);
+      if (!parametersGoOn_) parametersEnded();
+      return;
+    }
+    if (fontHeaderGoesOn_) {
+      fontHeaderGoesOn_ = false;
+      if (fontHeaderEnd(tokens)) return;
+    }
     if (numberedLeft_ > 0) {
-      if (!tokens.empty() && tokens[0].text[0] == numberedPrefix_) {
+      if (!tokens.empty() && tokens[0].text.starts_with(numbered_.label)) {
         --numberedLeft_;
         add(tokens[0], WordRole::Label);
         parameters(tokens, 1);
@@ -79,15 +80,9 @@ class Builder {
       endBlock();
       return;
     }
-    if (!block_.empty() && ownsKeyword(block_, tokens[0].text))
-      keywordLine(tokens, 0);
-    else
-      commandAt(tokens, 0);
+    lineAt(tokens, 0);
   }
 
-  Outline finish() { return std::move(out_); }
-
- private:
   void add(const Token& token, WordRole role) {
     out_.words.push_back({token.begin, token.end, role, lineBlock_, lineKeyword_});
     if (section_) out_.sections[*section_].end = token.end;
@@ -101,56 +96,98 @@ class Builder {
     section_.reset();
   }
 
+  // A word where a line of the open block or else a command may begin.
+  void lineAt(const std::vector<Token>& tokens, std::size_t i) {
+    if (const std::optional<Keyword> keyword = blockKeyword(block_, tokens[i].text))
+      keywordLine(*keyword, tokens, i);
+    else
+      commandAt(tokens, i);
+  }
+
   // A word where the dispatcher looks for a command: the rest of the line from `i` on.
   void commandAt(const std::vector<Token>& tokens, std::size_t i) {
     endBlock();
     const Token& word = tokens[i];
     lineBlock_ = {};
     lineKeyword_ = {};
+    if (word.text.empty()) {
+      // The translator reads a word that begins with NUL as the end of the description.
+      ended_ = true;
+      addRest(tokens, i, WordRole::Ignored);
+      return;
+    }
     if (word.text[0] == ';') {
       addRest(tokens, i, WordRole::Comment);
       return;
     }
-    const auto commands = commandTable();
-    const auto entry = std::find_if(commands.begin(), commands.end(),
-                                    [&](const CommandEntry& e) { return e.word == word.text; });
-    if (entry == commands.end()) {
+    const CommandEntry* command = findCommand(word.text);
+    if (!command) {
       add(word, WordRole::Unknown);
       addRest(tokens, i + 1, WordRole::Ignored);
       return;
     }
-    const std::string_view command = entry->word;  // lives as long as the table
     section_ = out_.sections.size();
-    out_.sections.push_back({std::string(command), "", word.begin, word.end, word.begin, word.end});
-    lineBlock_ = command;
-    lineKeyword_ = command;
+    out_.sections.push_back(
+        {std::string(command->word), "", word.begin, word.end, word.begin, word.end});
+    lineBlock_ = command->word;  // lives as long as the table
+    lineKeyword_ = command->word;
     add(word, WordRole::Command);
-    if (isBlockCommand(command)) block_ = command;
-    commandRest(command, tokens, i + 1);
+    if (command->opensBlock()) block_ = command->word;
+    const std::size_t rest = operand(command->operand, tokens, i + 1, command->lines);
+    if (command->restIsCommand && rest < tokens.size())
+      commandAt(tokens, rest);
+    else
+      addRest(tokens, rest, WordRole::Ignored);
   }
 
-  void commandRest(std::string_view command, const std::vector<Token>& tokens, std::size_t i) {
-    if (command == "INIT") {
-      addRest(tokens, i, WordRole::SequenceWord);
-    } else if (command == "LOAD") {
-      if (i < tokens.size()) add(tokens[i], WordRole::FileName);
-      // The word after the name goes back to the dispatcher.
-      if (i + 1 < tokens.size()) commandAt(tokens, i + 1);
-    } else if (command == "FONT") {
-      fontHeader(tokens, i);
-    } else if (command == "ASSIGNMENT") {
-      if (i < tokens.size()) nameSection(tokens[i], WordRole::AssignmentName);
-      addRest(tokens, i + 1, WordRole::Ignored);
-    } else if (command == "INITIAL") {
-      if (i < tokens.size()) add(tokens[i], WordRole::FontReference);
-      addRest(tokens, i + 1, WordRole::Ignored);
-    } else if (command == "SCAN" || command == "PASS") {
-      numberedPrefix_ = command == "SCAN" ? 'S' : 'P';
-      const std::optional<int> count = parameters(tokens, i, command == "SCAN" ? 'S' : 'N');
-      numberedLeft_ = count.value_or(0);
-    } else {
-      addRest(tokens, i, WordRole::Ignored);  // the words after a block's command word
+  void keywordLine(const Keyword& keyword, const std::vector<Token>& tokens, std::size_t i) {
+    lineBlock_ = block_;
+    lineKeyword_ = keyword.word;  // the one in the translator's own tables
+    add(tokens[i], WordRole::Keyword);
+    addRest(tokens, operand(keyword.operand, tokens, i + 1), WordRole::Ignored);
+  }
+
+  // The words of an operand from `i` on; where the words it leaves begin.
+  std::size_t operand(Operand kind, const std::vector<Token>& tokens, std::size_t i,
+                      NumberedLines lines = {}) {
+    const bool present = i < tokens.size();
+    switch (kind) {
+      case Operand::None:
+      case Operand::Unsupported:
+        return i;
+      case Operand::Sequence:
+        addRest(tokens, i, WordRole::SequenceWord);
+        return tokens.size();
+      case Operand::Number8:
+      case Operand::Number16:
+        if (present) add(tokens[i], WordRole::Number);
+        return i + 1;
+      case Operand::FileName:
+        if (present) add(tokens[i], WordRole::FileName);
+        return i + 1;
+      case Operand::FontName:
+        if (present) add(tokens[i], WordRole::FontReference);
+        return i + 1;
+      case Operand::AssignmentName:
+        if (present) nameSection(tokens[i], WordRole::AssignmentName);
+        return i + 1;
+      case Operand::FontHeader:
+        return fontHeader(tokens, i);
+      case Operand::Parameters:
+        numbered_ = lines;
+        counting_ = lines.countedBy;
+        count_ = 0;
+        parameters(tokens, i);
+        if (!parametersGoOn_) parametersEnded();
+        return tokens.size();
+      case Operand::ProportionalTable:
+      case Operand::RecodeTable:
+        table_ = kind == Operand::RecodeTable ? Table::Recode : Table::Proportional;
+        tableKeyword_ = lineKeyword_;
+        tableEntries(tokens, i);
+        return tokens.size();
     }
+    return i;
   }
 
   void nameSection(const Token& token, WordRole role) {
@@ -161,97 +198,80 @@ class Builder {
     section.nameEnd = token.end;
   }
 
-  void fontHeader(const std::vector<Token>& tokens, std::size_t i) {
-    if (i >= tokens.size()) return;
-    nameSection(tokens[i], WordRole::FontDefinition);
-    if (i + 1 < tokens.size() && tokens[i + 1].text == "=") {
-      add(tokens[i + 1], WordRole::Equals);
-      if (i + 2 < tokens.size()) add(tokens[i + 2], WordRole::FileName);
-      addRest(tokens, i + 3, WordRole::Ignored);
-    } else {
-      addRest(tokens, i + 1, WordRole::Ignored);
+  std::size_t fontHeader(const std::vector<Token>& tokens, std::size_t i) {
+    // A font named by the line's end: its header goes on with the next line.
+    if (i >= tokens.size()) {
+      fontHeaderGoesOn_ = true;
+      return i;
     }
+    nameSection(tokens[i], WordRole::FontDefinition);
+    // An empty name is no line's end here: the header reads on after it.
+    if (tokens[i].text.empty()) {
+      fontHeaderGoesOn_ = true;
+      return i + 1;
+    }
+    return fileName(tokens, i + 1);
   }
 
-  // "word = value" parameters from `i` on; the value of the one whose word begins with
-  // `counted`, when there is one.
-  std::optional<int> parameters(const std::vector<Token>& tokens, std::size_t i,
-                                char counted = '\0') {
-    std::optional<int> count;
+  // "=" and the file name of a graphical font, when they stand at `i`.
+  std::size_t fileName(const std::vector<Token>& tokens, std::size_t i) {
+    if (i >= tokens.size() || tokens[i].text != "=") return i;
+    add(tokens[i], WordRole::Equals);
+    if (i + 1 < tokens.size()) add(tokens[i + 1], WordRole::FileName);
+    return i + 2;
+  }
+
+  // The line after a font's header that ended with its name: a blank line ends the header,
+  // "=" brings the file name; true when the line was the header's.
+  bool fontHeaderEnd(const std::vector<Token>& tokens) {
+    if (tokens.empty()) return true;
+    if (tokens[0].text != "=") return false;
+    addRest(tokens, fileName(tokens, 0), WordRole::Ignored);
+    return true;
+  }
+
+  // "word = value" parameters from `i` on. A value that is the line's end leaves the parameters
+  // going on with the next line, up to a blank line.
+  void parameters(const std::vector<Token>& tokens, std::size_t i) {
     while (i < tokens.size()) {
       const Token& word = tokens[i];
-      if (word.text == "=" || i + 2 >= tokens.size() || tokens[i + 1].text != "=") {
+      if (word.text == "=" || i + 1 >= tokens.size() || tokens[i + 1].text != "=") {
         add(word, WordRole::Ignored);
         ++i;
         continue;
       }
       add(word, WordRole::Parameter);
       add(tokens[i + 1], WordRole::Equals);
+      // An empty value (a word that begins with NUL) is taken as the line's end is.
+      const bool valueOnLine = i + 2 < tokens.size() && !tokens[i + 2].text.empty();
+      if (counting_ != '\0' && word.text.starts_with(counting_))
+        count_ = parseDecimal(valueOnLine ? tokens[i + 2].text : "\n");
+      if (!valueOnLine) {
+        if (i + 2 < tokens.size()) add(tokens[i + 2], WordRole::Number);
+        parametersGoOn_ = true;
+        return;
+      }
       add(tokens[i + 2], WordRole::Number);
-      if (word.text[0] == counted) count = parseDecimal(tokens[i + 2].text);
       i += 3;
     }
-    return count;
   }
 
-  void keywordLine(const std::vector<Token>& tokens, std::size_t i) {
-    const Token& keyword = tokens[i];
-    lineBlock_ = block_;
-    lineKeyword_ = keywordName(keyword.text);
-    add(keyword, WordRole::Keyword);
-    if (block_ == "FONT") {
-      fontLine(keyword.text, tokens, i + 1);
-    } else if (block_ == "ASSIGNMENT") {
-      if (i + 1 < tokens.size()) add(tokens[i + 1], WordRole::FontReference);
-      addRest(tokens, i + 2, WordRole::Ignored);
-    } else if (findHeaderField(block_, keyword.text)->sequence()) {
-      addRest(tokens, i + 1, WordRole::SequenceWord);
-    } else {
-      numberLine(tokens, i + 1);
-    }
-  }
-
-  // The keyword as a name that outlives the line: the one in the translator's own tables.
-  std::string_view keywordName(std::string_view word) const {
-    if (const HeaderField* field = findHeaderField(block_, word)) return field->keyword;
-    for (std::string_view keyword : fontKeywords())
-      if (keyword == word) return keyword;
-    return "F";  // a slot keyword, F0 to F7
-  }
-
-  void numberLine(const std::vector<Token>& tokens, std::size_t i) {
-    if (i < tokens.size()) add(tokens[i], WordRole::Number);
-    addRest(tokens, i + 1, WordRole::Ignored);
-  }
-
-  void fontLine(std::string_view keyword, const std::vector<Token>& tokens, std::size_t i) {
-    if (keyword == "ON" || keyword == "OFF") {
-      addRest(tokens, i, WordRole::SequenceWord);
-    } else if (keyword == "LOAD") {
-      if (i < tokens.size()) add(tokens[i], WordRole::FileName);
-      addRest(tokens, i + 1, WordRole::Ignored);
-    } else if (keyword == "PROPORTIONAL" || keyword == "RECODE") {
-      table_ = keyword == "RECODE" ? Table::Recode : Table::Proportional;
-      tableEntries(tokens, i);
-    } else if (keyword == "TRANSLATION") {
-      addRest(tokens, i, WordRole::Ignored);
-    } else {
-      numberLine(tokens, i);
-    }
+  // A SCAN or PASS line has ended: its numbered lines follow.
+  void parametersEnded() {
+    if (counting_ == '\0') return;  // a numbered line's own parameters
+    numberedLeft_ = count_;
+    counting_ = '\0';
   }
 
   // Table entries from `i` on. A word that is no code ends the table, and the font goes on
   // with it as a keyword, or ends there.
   void tableEntries(const std::vector<Token>& tokens, std::size_t i) {
-    lineBlock_ = "FONT";
-    lineKeyword_ = table_ == Table::Recode ? "RECODE" : "PROPORTIONAL";
+    lineBlock_ = block_;
+    lineKeyword_ = tableKeyword_;
     while (i < tokens.size()) {
       if (!isCharacterCode(tokens[i].text)) {
         table_ = Table::None;
-        if (isFontKeyword(tokens[i].text))
-          keywordLine(tokens, i);
-        else
-          commandAt(tokens, i);
+        lineAt(tokens, i);
         return;
       }
       add(tokens[i++], WordRole::TableCode);
@@ -266,19 +286,19 @@ class Builder {
   Outline out_;
   std::string_view block_;
   Table table_ = Table::None;
-  char numberedPrefix_ = 'S';
+  std::string_view tableKeyword_;
+  NumberedLines numbered_;
   int numberedLeft_ = 0;
+  char counting_ = '\0';  // the letter of the parameter that counts the numbered lines
+  int count_ = 0;
+  bool parametersGoOn_ = false;
+  bool fontHeaderGoesOn_ = false;
+  bool ended_ = false;
   std::optional<std::size_t> section_;
   std::string_view lineBlock_, lineKeyword_;
 };
 
 }  // namespace
-
-std::vector<std::string_view> wordsOf(std::string_view line) {
-  std::vector<std::string_view> words;
-  for (const Token& token : tokensOf(line, 0, line.size())) words.push_back(token.text);
-  return words;
-}
 
 bool isCharacterCode(std::string_view word) {
   // As a table reads its codes: a number worth 65535 reads as -1, which ends it too.

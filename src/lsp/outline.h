@@ -1,6 +1,7 @@
 // What stands where in a description, as an editor needs it: each word with the part it plays,
 // the fonts with their definitions, and the commands with the lines they own. It follows the
-// translator's lexical rules and the way its commands own their lines, without translating.
+// translator's lexical rule, and reads what each command and keyword takes and which lines a
+// block owns from the translator's own tables, without translating.
 #pragma once
 
 #include <cstddef>
@@ -66,10 +67,6 @@ struct Outline {
 // `text` is what the translator reads (code page 866, no carriage returns); `lineStarts` the
 // offsets where its lines begin.
 Outline outlineOf(std::string_view text, const std::vector<std::size_t>& lineStarts);
-
-// The words of a line as the reader makes them: blanks separate, "=" stands alone, a tab
-// belongs to a word.
-std::vector<std::string_view> wordsOf(std::string_view line);
 
 // Whether a word reads as a character code where a table expects one: one character, a
 // number, or the name of a control code.

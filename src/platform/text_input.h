@@ -58,7 +58,8 @@ std::unique_ptr<RawInput> openInputFile(const std::string& path);
 // The same, saying in `failure` why when it cannot.
 std::unique_ptr<RawInput> openInputFile(const std::string& path, OpenFailure& failure);
 
-// The standard input of the process, as bytes; it stays open when the source is released.
+// The standard input of the process, as bytes on every host (no newline translation); it stays
+// open when the source is released.
 std::unique_ptr<RawInput> openStandardInput();
 
 // Shown each block of filtered text once, in order, before the stream reads the next one
@@ -69,9 +70,6 @@ class TextTap {
   // The block [begin, end) starts at `offset` in the filtered text.
   virtual void blockDone(const char* begin, const char* end, std::uint64_t offset) = 0;
 };
-
-// Standard input as bytes, on every host (no newline translation); it stays open after.
-std::unique_ptr<RawInput> openStandardInput();
 
 // The DOS text view of a raw source: every carriage return is dropped, a Ctrl-Z ends the
 // input, all other bytes pass unchanged. get() is the reader's per-character path, so it

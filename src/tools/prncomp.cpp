@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "base/diagnostic.h"
-#include "front/run.h"
 #include "image/driver_loader.h"
 #include "image/listing.h"
 #include "platform/output_file.h"
+#include "translate/run.h"
 
 #ifndef PRN_VERSION
 #error "PRN_VERSION must be defined by the build"
@@ -15,12 +15,15 @@
 namespace prn {
 namespace {
 
+// Every byte as it has always been printed (the month in code page 866); only the third line,
+// the author's, is this edition's own.
 constexpr std::string_view kBanner =
     "DRIVER TRANSLATOR for QUORVEN text processor\n"
     "Version 3.00 <11-\xAC\xA0\xE0-1990>\n"
     "Portable edition by the prncomp developers\n"
     "\n";
 
+// Word for word as it has always been printed, wording included: scripts match it.
 constexpr std::string_view kUsage =
     "usage:\n"
     "   PRNCOMP sourceDriverFile outputDriverFile\n"

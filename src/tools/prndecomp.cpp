@@ -7,11 +7,11 @@
 
 #include "base/diagnostic.h"
 #include "decompile/decompiler.h"
-#include "front/run.h"
 #include "image/driver_loader.h"
 #include "image/driver_writer.h"
 #include "tools/charset.h"
 #include "tools/options.h"
+#include "translate/run.h"
 
 namespace prn {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "check/report.h"
 #include "front/observer.h"
-#include "front/run.h"
 #include "test_support.h"
+#include "translate/run.h"
 
 namespace prn {
 namespace {

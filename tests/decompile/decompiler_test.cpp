@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/format.h"
-#include "front/run.h"
 #include "image/driver_loader.h"
 #include "image/driver_writer.h"
 #include "test_support.h"
+#include "translate/run.h"
 
 namespace prn {
 namespace {

@@ -10,8 +10,8 @@
 #include "decompile/decompiler.h"
 #include "decompile/description_generator.h"
 #include "e2e/case_file.h"
-#include "front/run.h"
 #include "image/driver_loader.h"
+#include "translate/run.h"
 
 namespace prn {
 namespace {

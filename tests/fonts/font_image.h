@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "base/format.h"
-#include "front/run.h"
 #include "image/driver_writer.h"
 #include "platform/text_input.h"
 #include "test_support.h"
+#include "translate/run.h"
 
 namespace prn::test {
 

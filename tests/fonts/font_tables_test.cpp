@@ -11,8 +11,8 @@
 
 #include "font_image.h"
 #include "front/observer.h"
-#include "front/run.h"
 #include "test_support.h"
+#include "translate/run.h"
 
 namespace prn {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/format.h"
-#include "front/run.h"
 #include "image/driver_loader.h"
 #include "image/sample_driver.h"
 #include "test_support.h"
+#include "translate/run.h"
 
 namespace prn {
 namespace {

@@ -1,11 +1,12 @@
 #include "lsp/server.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include "fonts/font.h"
-#include "front/run.h"
-#include "image/driver_format.h"
+#include <set>
+
 #include "lsp/language_help.h"
+#include "translate/commands.h"
 
 namespace prn::lsp {
 namespace {
@@ -152,6 +153,30 @@ TEST(LanguageServer, HoverCompletionDefinitionAndSymbols) {
   EXPECT_EQ(symbols, (std::vector<std::string>{"FONT roman", "PASS", "GRAPHICS", "VERTICAL"}));
 }
 
+// Our kinds go out as the protocol's numbers: Class, Array, Namespace, Object for the
+// symbols; Keyword, Constant, Reference for what completion offers.
+TEST(LanguageServer, KindsAreTheProtocolsNumbers) {
+  Session session;
+  session.initialize();
+  session.open(
+      "FONT a\n   WIDTH 5\nPASS N=1 Q=1\n   P1 V=8 S=0\nGRAPHICS\n   DENSITY 60\n"
+      "ASSIGNMENT x\n   F0 \nINIT \n");
+  std::vector<int> kinds;
+  const json outline =
+      session.call("textDocument/documentSymbol", {{"textDocument", {{"uri", Session::kUri}}}});
+  for (const json& symbol : outline["result"]) kinds.push_back(symbol["kind"]);
+  EXPECT_EQ(kinds, (std::vector<int>{5, 18, 3, 19}));
+  auto kindsAt = [&](int line, int character) {
+    std::set<int> out;
+    const json reply = session.at("textDocument/completion", line, character);
+    for (const json& item : reply["result"]) out.insert(item["kind"].get<int>());
+    return out;
+  };
+  EXPECT_EQ(kindsAt(0, 0), (std::set<int>{14}));
+  EXPECT_EQ(kindsAt(8, 5), (std::set<int>{21}));
+  EXPECT_EQ(kindsAt(7, 6), (std::set<int>{18}));
+}
+
 TEST(LanguageServer, MalformedMessagesAreAnsweredAndNeverEndTheServer) {
   Session session;
   auto errorOf = [](const std::vector<json>& replies) {
@@ -194,12 +219,13 @@ TEST(LanguageServer, ExitWithoutShutdownIsAFailure) {
 
 // Every command and keyword the translator knows is explained.
 TEST(LanguageHelp, CoversEveryWordOfTheTranslatorsTables) {
-  for (const CommandEntry& command : commandTable())
+  for (const CommandEntry& command : commandTable()) {
     EXPECT_FALSE(commandHelp(command.word).empty()) << command.word;
-  for (std::string_view keyword : fontKeywords())
-    EXPECT_FALSE(keywordHelp("FONT", keyword).empty()) << keyword;
-  for (const HeaderField& field : kHeaderFields)
-    EXPECT_FALSE(keywordHelp(field.block, field.keyword).empty()) << field.block << field.keyword;
+    // The keywords of every block: the header's fields, the font's lines, the slots.
+    for (const Keyword& keyword : blockKeywords(command.word))
+      EXPECT_FALSE(keywordHelp(command.word, keyword.word).empty())
+          << command.word << " " << keyword.word;
+  }
 }
 
 }  // namespace

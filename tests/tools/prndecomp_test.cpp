@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "front/run.h"
 #include "test_support.h"
+#include "translate/run.h"
 
 namespace prn {
 namespace {

@@ -1,4 +1,4 @@
-#include "front/run.h"
+#include "translate/run.h"
 
 #include <gtest/gtest.h>
 

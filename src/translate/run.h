@@ -1,23 +1,12 @@
 // The translation run: the dispatch loop over a description, and the driver it gives.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "front/translation.h"
 
 namespace prn {
-
-struct CommandEntry {
-  std::string_view word;
-  CommandHandler handler;
-};
-
-// The handler of a command word, compared whole and case-sensitively; null for no command.
-CommandHandler findCommand(std::string_view word);
-// The command words with their handlers, in the order of the tests.
-std::span<const CommandEntry> commandTable();
 
 // Reads the whole description through the dispatch loop, handing each command line to its
 // handler.

@@ -1,0 +1,74 @@
+#include "lsp/diagnostics.h"
+
+#include <algorithm>
+
+#include "base/cp866.h"
+#include "base/format.h"
+#include "check/report.h"
+
+namespace prn::lsp {
+namespace {
+
+DiagnosticSeverity severityOf(Severity severity) {
+  switch (severity) {
+    case Severity::Error:
+      return DiagnosticSeverity::Error;
+    case Severity::Warning:
+      return DiagnosticSeverity::Warning;
+    case Severity::Note:
+      break;
+  }
+  return DiagnosticSeverity::Information;
+}
+
+// A finding's place: the word it names, or its character; the end of the text for a finding
+// about the file as a whole.
+Range rangeOf(const DocumentText& text, const Finding& finding) {
+  if (finding.line == 0) {
+    const Position end = text.positionOf(text.text().size());
+    return {end, end};
+  }
+  const std::size_t start = text.offsetOf(finding.line, finding.column);
+  const std::size_t end = finding.endColumn ? text.offsetOf(finding.line, *finding.endColumn)
+                                            : std::min(start + 1, text.lineEnd(finding.line - 1));
+  return {text.positionOf(start), text.positionOf(std::max(start, end))};
+}
+
+}  // namespace
+
+std::vector<Diagnostic> diagnosticsOf(const Document& document) {
+  const DocumentText& text = document.text;
+  std::vector<Diagnostic> diagnostics;
+  for (const Unmappable& character : text.unmappable())
+    diagnostics.push_back(
+        {character.range,
+         DiagnosticSeverity::Error,
+         "prnls",
+         "this character has no form in code page 866, the character set of descriptions",
+         {}});
+  // The checker's findings on the text as a file would hold it, as prncheck reports them.
+  const FileReport& report = document.report;
+  for (const Finding& finding : report.findings) {
+    Diagnostic diagnostic{rangeOf(text, finding),
+                          severityOf(finding.severity),
+                          "prncheck",
+                          cp866ToUtf8(findingMessage(finding)),
+                          {}};
+    for (const Finding& note : finding.notes)
+      diagnostic.related.push_back({rangeOf(text, note), cp866ToUtf8(findingMessage(note))});
+    diagnostics.push_back(std::move(diagnostic));
+  }
+  if (report.warningsLeftOut > 0) {
+    const Position end = text.positionOf(text.text().size());
+    diagnostics.push_back(
+        {{end, end},
+         DiagnosticSeverity::Information,
+         "prncheck",
+         formatMessage("%s more warnings not shown",
+                       {decimalText(static_cast<long long>(report.warningsLeftOut))}),
+         {}});
+  }
+  return diagnostics;
+}
+
+}  // namespace prn::lsp

@@ -160,7 +160,8 @@ template <std::size_t Width>
 
 template <std::size_t Width, typename Take>
 void Reader::readTokensWhile(Take&& take) {
-  if (lastChar_ < 0) return readTokenAcross();  // the input's end
+  // At the input's end, and with nothing buffered (the buffer holds nothing known yet).
+  if (lastChar_ < 0 || stream_.cursor() == stream_.limit()) return readTokenAcross();
   // The next token begins with the character taken last, unless that is a blank.
   const char* base = stream_.cursor() - (lastChar_ == ' ' ? 0 : 1);
   Point at{stream_.cursor(), lastChar_};

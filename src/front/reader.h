@@ -165,31 +165,41 @@ void Reader::readTokensWhile(Take&& take) {
   // The next token begins with the character taken last, unless that is a blank.
   const char* base = stream_.cursor() - (lastChar_ == ' ' ? 0 : 1);
   Point at{stream_.cursor(), lastChar_};
+  // The character that ended the last token handed over, of which `at` is made only where
+  // the loop stops.
+  const char* stop = nullptr;
   bool taken = false;  // a token was handed over in place
+  const auto stopped = [&at, &stop, &taken] {
+    if (!stop) return;
+    at = {stop + 1, static_cast<unsigned char>(*stop)};
+    stop = nullptr;
+    taken = true;
+  };
   for (;;) {
     const TokenWindow window = tokenWindowAt<Width>(base, stream_.limit());
+    // Where each token ends: a word at the first separator or NUL after its start, an "=" or
+    // a line feed at the character after it.
+    const std::uint64_t ends = window.ends | window.oneCharacter << 1;
     std::uint64_t starts = window.starts;
     std::size_t start = 0;
     for (; starts != 0; starts &= starts - 1) {
       start = static_cast<std::size_t>(std::countr_zero(starts));
-      // The character that ends the token: the next after an "=" or a line feed, the first
-      // separator or NUL after a word's start (64 when the window holds none).
-      const std::size_t wordEnd =
-          static_cast<std::size_t>(std::countr_zero(window.ends & (~std::uint64_t{1} << start)));
-      const std::size_t end = (window.oneCharacter >> start) & 1 ? start + 1 : wordEnd;
+      // 64 when the window holds none.
+      const auto end =
+          static_cast<std::size_t>(std::countr_zero(ends & (~std::uint64_t{1} << start)));
       if (end >= window.readable) break;
       const char* const first = base + start;
-      at = {base + end + 1, static_cast<unsigned char>(base[end])};
       if (!take(std::string_view(first, end - start))) {
-        lineBegun_ |= taken;
-        takeToken<Width>(first, at);
+        lineBegun_ |= taken || stop;
+        takeToken<Width>(first, {base + end + 1, static_cast<unsigned char>(base[end])});
         return;
       }
-      taken = true;
+      stop = base + end;
     }
     if (starts == 0) {
       // Blanks to the end of the window, after the last token, unless the window holds less.
       if (window.readable < Width) break;
+      stopped();
       if (at.cursor < base + Width) at = {base + Width, ' '};
       if (at.cursor == stream_.limit()) break;
       base = at.cursor - (at.lastChar == ' ' ? 0 : 1);
@@ -200,6 +210,7 @@ void Reader::readTokensWhile(Take&& take) {
     if (start == 0 || start >= window.readable) break;
     base += start;
   }
+  stopped();
   stream_.consume(at.cursor);
   lastChar_ = at.lastChar;
   lineBegun_ |= taken;

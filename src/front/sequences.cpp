@@ -1,6 +1,7 @@
 #include "front/sequences.h"
 
 #include <array>
+#include <cstring>
 
 #include "base/decimal.h"
 #include "base/limits.h"
@@ -10,8 +11,8 @@ namespace prn {
 namespace {
 
 // The count is kept apart from the bytes, so that the compiler can hold it in a register
-// while the bytes are stored.
-using SequenceBuffer = std::array<std::uint8_t, kMaxSequence>;
+// while the bytes are stored; a word's bytes are stored four at a time.
+using SequenceBuffer = std::array<std::uint8_t, kMaxSequence + 3>;
 
 [[gnu::always_inline]] inline void appendParameterGroup(SequenceBuffer& bytes, std::size_t& count,
                                                         std::string_view word) {
@@ -39,22 +40,15 @@ std::int16_t parseCharCode(Reader& reader, bool reportErrors) {
 SequenceSlot readSequence(Reader& reader) {
   SequenceBuffer bytes;
   std::size_t count = 0;
-  // The words that are a byte or a parameter group and fit are taken in place; the reader
-  // stops at any other token, which is dealt with below as the current token.
-  const auto take = [&bytes, &count](std::string_view word) {
-    if (word.size() == 1) {  // its own code, but the end of the line is no byte
-      if (word[0] == '\n' || count == kMaxSequence) return false;
-      bytes[count++] = static_cast<std::uint8_t>(word[0]);
-      return true;
-    }
-    if (isParameterGroup(word)) {
-      if (count + 3 > kMaxSequence) return false;
-      appendParameterGroup(bytes, count, word);
-      return true;
-    }
-    const int code = charCodeOf(word);
-    if (code < 0 || code > 255 || count == kMaxSequence) return false;  // kNoCode too
-    bytes[count++] = static_cast<std::uint8_t>(code);
+  // The words that are bytes and fit are taken in place; the reader stops at any other token,
+  // which is dealt with below as the current token. With nobody to hear of a number stored
+  // modulo 256, any number of up to seven digits is taken in place.
+  const bool watched = reader.observer != nullptr;
+  const auto take = [&bytes, &count, watched](std::string_view word) {
+    const StoredWord stored = storedWordAt(word.data(), word.size(), watched);
+    if (!(stored.bytes & kStoredBit) || count + stored.count > kMaxSequence) return false;
+    std::memcpy(bytes.data() + count, &stored.bytes, sizeof stored.bytes);
+    count += stored.count;
     return true;
   };
   for (;;) {

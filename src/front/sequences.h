@@ -2,7 +2,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "base/decimal.h"
@@ -38,6 +41,131 @@ constexpr std::array<std::uint8_t, 3> parameterGroupOf(std::string_view word) {
     return {kParameterGroup, static_cast<std::uint8_t>(static_cast<unsigned char>(word[1]) - 48),
             static_cast<std::uint8_t>(word[2])};
   return {kParameterGroup, kParameterGroup, static_cast<std::uint8_t>(word[1])};
+}
+
+// How the sequence reader stores a word in place: its bytes, the first lowest, with
+// kStoredBit set above them where it is stored so (it is not for the end of the line, no code
+// or a number it cannot tell in place, which it reads as the current token instead), and
+// how many bytes that is. The count comes from the word's first character and length alone,
+// so that the place of the next word's bytes never waits for this one's to be worked out.
+inline constexpr std::uint32_t kStoredBit = std::uint32_t{1} << 24;
+struct StoredWord {
+  std::uint32_t bytes;
+  std::size_t count;
+};
+
+namespace sequence_detail {
+
+constexpr std::uint32_t storedCode(int code) {
+  return code < 0 || code > 255 ? 0 : static_cast<std::uint32_t>(code) | kStoredBit;
+}
+
+// Words of one character, as charCodeOf reads them; the end of the line is no byte.
+inline constexpr auto kSingles = [] {
+  std::array<std::uint32_t, 256> entries{};
+  for (int c = 0; c < 256; ++c) {
+    const char word[1] = {static_cast<char>(c)};
+    entries[static_cast<std::size_t>(c)] = c == '\n' ? 0 : storedCode(charCodeOf({word, 1}));
+  }
+  return entries;
+}();
+
+// Which reading a word of two or more characters takes, by its first character.
+enum WordKind : std::uint8_t { kName, kNumber, kGroup, kSingle };
+inline constexpr auto kKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int c = 0; c < 256; ++c) {
+    const char word[2] = {static_cast<char>(c), '0'};
+    kinds[static_cast<std::size_t>(c)] = isParameterGroup({word, 2})  ? kGroup
+                                         : startsWithDigit({word, 2}) ? kNumber
+                                                                      : kName;
+  }
+  return kinds;
+}();
+
+// The names as stored words, by a perfect hash of their first three characters, a two-letter
+// name's third being 0 here: one probe, and a compare that picks the word or 0.
+struct NameSlot {
+  std::uint32_t key;
+  std::uint32_t stored;
+};
+constexpr std::uint32_t nameKey(std::string_view word) {
+  std::uint32_t key = 0;
+  for (std::size_t i = 0; i < word.size() && i < 3; ++i)
+    key |= static_cast<std::uint32_t>(static_cast<unsigned char>(word[i])) << (8 * i);
+  return key;
+}
+constexpr std::size_t nameSlot(std::uint32_t key, std::uint32_t multiplier) {
+  return static_cast<std::uint32_t>(key * multiplier) >> 24;
+}
+inline constexpr std::uint32_t kNameMultiplier = [] {
+  for (std::uint32_t multiplier = 2654435761u;; multiplier += 2) {
+    std::array<bool, 256> used{};
+    bool clash = false;
+    for (int code = 0; code < kMnemonicCount && !clash; ++code) {
+      const std::size_t slot = nameSlot(nameKey(mnemonicWord(code)), multiplier);
+      clash = used[slot];
+      used[slot] = true;
+    }
+    if (!clash) return multiplier;
+  }
+}();
+inline constexpr auto kNameSlots = [] {
+  std::array<NameSlot, 256> slots{};
+  for (int code = 0; code < kMnemonicCount; ++code) {
+    const std::string_view word = mnemonicWord(code);
+    slots[nameSlot(nameKey(word), kNameMultiplier)] = {nameKey(word), storedCode(charCodeOf(word))};
+  }
+  return slots;
+}();
+
+}  // namespace sequence_detail
+
+// The word of `length` (1 or more) characters at `word`, ended by a separator or a NUL, with
+// 8 characters readable from it, as charCodeOf and parameterGroupOf read it; a number only
+// where it is sure to lie in 0 to 255 when `watched`. Worked out without a branch on the
+// kind of word, which in a sequence is as good as random: every reading is made from the same
+// 8 characters and the word's own is picked from them.
+[[gnu::always_inline]] inline StoredWord storedWordAt(const char* word, std::size_t length,
+                                                      bool watched) {
+  using namespace sequence_detail;
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  std::uint64_t head;
+  std::memcpy(&head, word, sizeof head);
+  const auto low = static_cast<std::uint32_t>(head);
+  const std::uint32_t first = low & 0xFF;
+  std::uint32_t readings[4];
+  readings[kSingle] = kSingles[first];
+  const std::uint32_t key = low & (length == 2 ? 0xFFFF : 0xFFFFFF);
+  const NameSlot slot = kNameSlots[nameSlot(key, kNameMultiplier)];
+  readings[kName] = slot.key == key ? slot.stored : 0;
+  // A character is a digit where neither c - '0' nor c + (0x7F - '9') reaches the top bit; a
+  // borrow or carry runs only out of a character that is none. Eight digits read as seven,
+  // and are not stored here.
+  const std::uint64_t nonDigits =
+      ((head - kOnes * '0') | (head + kOnes * (0x7F - '9'))) & (kOnes * 0x80);
+  const auto digitBits =
+      static_cast<unsigned>(std::countr_zero(nonDigits | std::uint64_t{1} << 63)) & 56;
+  // The leading digits moved to the top, zeros before them, summed in pairs, and the pairs
+  // weighted by powers of 100 modulo 256: no sum of the product's lower lanes carries.
+  std::uint64_t value = (head & (kOnes * 0x0F)) << ((64 - digitBits) & 63);
+  value = ((value * (10 << 8 | 1)) >> 8) & 0x00FF00FF00FF00FF;
+  value = (value * (1 | std::uint64_t{100} << 16 | std::uint64_t{10000 % 256} << 32 |
+                    std::uint64_t{1000000 % 256} << 48)) >>
+          48;
+  // Watched, a number must lie in 0 to 255 to be stored without a word to the observer.
+  const bool numberStored =
+      nonDigits != 0 && (!watched || digitBits < 24 || (digitBits == 24 && first < '2'));
+  readings[kNumber] = numberStored ? (static_cast<std::uint32_t>(value) & 0xFF) | kStoredBit : 0;
+  const std::uint32_t groupOfThree =
+      kParameterGroup | (((low & 0xFF00) - 0x3000) & 0xFF00) | (low & 0xFF0000) | kStoredBit;
+  const std::uint32_t groupOfOther =
+      kParameterGroup | kParameterGroup << 8 | ((low << 8) & 0xFF0000) | kStoredBit;
+  // Chosen by masks, which the compiler makes no branch of.
+  const std::uint32_t ofThree = 0u - std::uint32_t{length == 3};
+  readings[kGroup] = (groupOfThree & ofThree) | (groupOfOther & ~ofThree);
+  const unsigned kind = kKinds[first] | ((0u - unsigned{length == 1}) & kSingle);
+  return {readings[kind], std::size_t{1} + (std::size_t{kind == kGroup} << 1)};
 }
 
 // The current token as a character code (charCodeOf); a two-character token that is no

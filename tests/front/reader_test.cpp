@@ -387,12 +387,15 @@ std::string characterSoup(Random& random) {
 // One word of a sequence line: mostly what drivers hold, sometimes what is rare or wrong.
 std::string sequenceWord(Random& random) {
   static const char* const kWords[] = {
-      "ESC",  "NUL",    "SOH",    "DC1",   "DC4",   "SUB",      "SP",    "BS",    "HT",
-      "US",   "FF",     "ESCAPE", "NULL",  "SPACE", "esc",      "XY",    "QQQ",   "E",
-      "%",    ";",      "=",      "\t",    "\xFF",  "\xAC\xA0", "%d",    "%2d",   "%0d",
-      "%12d", "%ab",    "%%",     "%\xFF", "0",     "5",        "05",    "005",   "27",
-      "255",  "256",    "300",    "999",   "0255",  "65535",    "32768", "27x",   "0x1B",
-      "2\t",  "ESC\tA", "E\rSC",  "A\0B",  "\0",    "DC\xFF",   "1\xFF", "%1\xFF"};
+      "ESC",        "NUL",      "SOH",       "DC1",       "DC4",     "SUB",      "SP",
+      "BS",         "HT",       "US",        "FF",        "ESCAPE",  "NULL",     "SPACE",
+      "esc",        "XY",       "QQQ",       "E",         "%",       ";",        "=",
+      "\t",         "\xFF",     "\xAC\xA0",  "%d",        "%2d",     "%0d",      "%12d",
+      "%ab",        "%%",       "%\xFF",     "0",         "5",       "05",       "005",
+      "27",         "255",      "256",       "300",       "999",     "0255",     "65535",
+      "32768",      "27x",      "0x1B",      "2\t",       "ESC\tA",  "E\rSC",    "A\0B",
+      "\0",         "DC\xFF",   "1\xFF",     "%1\xFF",    "1234567", "12345678", "123456789",
+      "0000000300", "00000255", "99999999x", "4294967552"};
   switch (random.below(6)) {
     case 0:
       return std::string(1, static_cast<char>(33 + random.below(94)));
@@ -474,10 +477,16 @@ void checkAgainstReference(const std::string& text, Random& random, std::size_t 
   DosTextStream stream(raw);
   Reader reader(stream, "d.txt");
   RecordingObserver observer;
-  reader.observer = &observer;
+  // Unwatched, as in the translator, the reader may take more in place; watched, the observer
+  // hears of every number stored modulo 256.
+  const bool watched = random.below(4) != 0;
+  reader.observer = watched ? &observer : nullptr;
   reader.commandName = "INIT";
   reader.startAtLineEnd();
   ReferenceReader reference(text);
+  const auto heard = [&reference, watched] {
+    return watched ? reference.events : std::vector<std::string>{};
+  };
   for (int step = 0; step < 200; ++step) {
     const unsigned kind = random.below(10);
     std::string got, want;
@@ -514,7 +523,7 @@ void checkAgainstReference(const std::string& text, Random& random, std::size_t 
       const ReferenceTable expected = referenceTable(reference, first, last);
       want = expected.diagnostic.empty() ? expected.widths : expected.diagnostic;
       ASSERT_EQ(got, want) << label << " step " << step;
-      ASSERT_EQ(observer.events, reference.events) << label << " step " << step;
+      ASSERT_EQ(observer.events, heard()) << label << " step " << step;
       if (!expected.diagnostic.empty()) return;
     } else {
       try {
@@ -525,7 +534,7 @@ void checkAgainstReference(const std::string& text, Random& random, std::size_t 
       const ReferenceSequence expected = referenceSequence(reference);
       want = expected.diagnostic.empty() ? shown(expected.bytes) : expected.diagnostic;
       ASSERT_EQ(got, want) << label << " step " << step;
-      ASSERT_EQ(observer.events, reference.events) << label << " step " << step;
+      ASSERT_EQ(observer.events, heard()) << label << " step " << step;
       if (!expected.diagnostic.empty()) return;
     }
     ASSERT_EQ(std::string(reader.token()), reference.text()) << label << " step " << step;
@@ -534,7 +543,7 @@ void checkAgainstReference(const std::string& text, Random& random, std::size_t 
     ASSERT_EQ(reader.tokenLine(), reference.line()) << label << " step " << step;
     ASSERT_EQ(reader.tokenLineStart(), reference.lineStart()) << label << " step " << step;
     ASSERT_EQ(reader.firstWordOfLine(), reference.firstWordOfLine()) << label << " step " << step;
-    ASSERT_EQ(observer.events, reference.events) << label << " step " << step;
+    ASSERT_EQ(observer.events, heard()) << label << " step " << step;
   }
 }
 

@@ -125,5 +125,59 @@ TEST(ParseCharCode, WithoutReportingTwoLetterWordKeepsItsBlank) {
   EXPECT_EQ(parseCharCode(reader, false), -1);  // the empty token is no code
 }
 
+// The in-place reading of a word against the rule it stands in for: every word of one and two
+// characters, every word of three printable ones, and longer words of each kind, each followed
+// by each character that can end it and then digits that must not count. The one-character
+// tokens are handed over as words too, and the end of the line is no byte.
+TEST(StoredWord, AgreesWithTheCodeOfEveryShortWord) {
+  const auto check = [](const std::string& word) {
+    for (char end : {' ', '=', '\n', '\0'}) {
+      const std::string text = word + end + "99999999";
+      for (bool watched : {false, true}) {
+        const StoredWord stored = storedWordAt(text.data(), word.size(), watched);
+        const bool taken = (stored.bytes & kStoredBit) != 0;
+        std::string want;
+        bool mayRefuse = false;  // a number the reader may leave to the long way
+        if (word == "\n") {
+        } else if (word.size() >= 2 && isParameterGroup(word)) {
+          for (std::uint8_t byte : parameterGroupOf(word)) want += static_cast<char>(byte);
+        } else {
+          const int code = charCodeOf(word);
+          const bool number = word.size() >= 2 && startsWithDigit(word);
+          if (number && !(watched && (code < 0 || code > 255)))
+            want = static_cast<char>(code & 0xFF);
+          if (!number && code >= 0 && code <= 255) want = static_cast<char>(code);
+          std::size_t digits = 0;
+          while (digits < word.size() && word[digits] >= '0' && word[digits] <= '9') ++digits;
+          mayRefuse = number && (digits >= 8 || watched);
+        }
+        ASSERT_TRUE(taken == !want.empty() || (mayRefuse && !taken))
+            << testing::PrintToString(word) << " watched " << watched;
+        if (!taken) continue;
+        ASSERT_EQ(stored.count, want.size()) << testing::PrintToString(word);
+        const std::string got(reinterpret_cast<const char*>(&stored.bytes), want.size());
+        ASSERT_EQ(got, want) << testing::PrintToString(word) << " watched " << watched;
+      }
+    }
+  };
+  const auto wordCharacter = [](int c) { return c != 0 && !isSeparator(static_cast<char>(c)); };
+  for (int a = 0; a < 256; ++a) {
+    if (!wordCharacter(a)) continue;
+    check(std::string(1, static_cast<char>(a)));
+    for (int b = 0; b < 256; ++b)
+      if (wordCharacter(b)) check({static_cast<char>(a), static_cast<char>(b)});
+  }
+  for (int a = 33; a < 127; ++a)
+    for (int b = 33; b < 127; ++b)
+      for (int c = 33; c < 127; ++c)
+        if (wordCharacter(a) && wordCharacter(b) && wordCharacter(c))
+          check({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)});
+  for (const char* word :
+       {"\n",       "=",        "ESCAPE",     "NULL",   "SUBSTITUTE", "SPACE", "ESCX",
+        "%12d",     "%abc",     "1234",       "65535",  "65536",      "65791", "1234567",
+        "9999999x", "12345678", "0000000300", "117dec", "69h",        "0255"})
+    check(word);
+}
+
 }  // namespace
 }  // namespace prn

@@ -37,15 +37,18 @@ std::int16_t parseCharCode(Reader& reader, bool reportErrors) {
   return -1;
 }
 
-SequenceSlot readSequence(Reader& reader) {
+namespace {
+
+// Made twice, so that the loop that reads most words knows whether an observer listens.
+template <bool Watched>
+SequenceSlot readSequenceWatched(Reader& reader) {
   SequenceBuffer bytes;
   std::size_t count = 0;
   // The words that are bytes and fit are taken in place; the reader stops at any other token,
   // which is dealt with below as the current token. With nobody to hear of a number stored
   // modulo 256, any number of up to seven digits is taken in place.
-  const bool watched = reader.observer != nullptr;
-  const auto take = [&bytes, &count, watched](std::string_view word) {
-    const StoredWord stored = storedWordAt(word.data(), word.size(), watched);
+  const auto take = [&bytes, &count](std::string_view word) {
+    const StoredWord stored = storedWordAt(word.data(), word.size(), Watched);
     if (!(stored.bytes & kStoredBit) || count + stored.count > kMaxSequence) return false;
     std::memcpy(bytes.data() + count, &stored.bytes, sizeof stored.bytes);
     count += stored.count;
@@ -71,6 +74,12 @@ SequenceSlot readSequence(Reader& reader) {
   reader.readToken();
   if (count == 0) return std::nullopt;
   return ByteSequence(reinterpret_cast<const char*>(bytes.data()), count);
+}
+
+}  // namespace
+
+SequenceSlot readSequence(Reader& reader) {
+  return reader.observer ? readSequenceWatched<true>(reader) : readSequenceWatched<false>(reader);
 }
 
 }  // namespace prn

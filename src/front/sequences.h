@@ -121,6 +121,28 @@ inline constexpr auto kNameSlots = [] {
 
 }  // namespace sequence_detail
 
+namespace sequence_detail {
+
+// A word that begins with four digits or more, by the first eight characters: the value of up
+// to seven leading digits modulo 256, or not stored for eight.
+inline std::uint32_t storedLongNumber(std::uint64_t head) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const std::uint64_t nonDigits =
+      ((head - kOnes * '0') | (head + kOnes * (0x7F - '9'))) & (kOnes * 0x80);
+  if (nonDigits == 0) return 0;
+  const auto digitBits = static_cast<unsigned>(std::countr_zero(nonDigits)) & 56;
+  // The leading digits moved to the top, zeros before them, summed in pairs, and the pairs
+  // weighted by powers of 100 modulo 256: no sum of the product's lower lanes carries.
+  std::uint64_t value = (head & (kOnes * 0x0F)) << (64 - digitBits);
+  value = ((value * (10 << 8 | 1)) >> 8) & 0x00FF00FF00FF00FF;
+  value = (value * (1 | std::uint64_t{100} << 16 | std::uint64_t{10000 % 256} << 32 |
+                    std::uint64_t{1000000 % 256} << 48)) >>
+          48;
+  return (static_cast<std::uint32_t>(value) & 0xFF) | kStoredBit;
+}
+
+}  // namespace sequence_detail
+
 // The word of `length` (1 or more) characters at `word`, ended by a separator or a NUL, with
 // 8 characters readable from it, as charCodeOf and parameterGroupOf read it; a number only
 // where it is sure to lie in 0 to 255 when `watched`. Worked out without a branch on the
@@ -129,7 +151,6 @@ inline constexpr auto kNameSlots = [] {
 [[gnu::always_inline]] inline StoredWord storedWordAt(const char* word, std::size_t length,
                                                       bool watched) {
   using namespace sequence_detail;
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
   std::uint64_t head;
   std::memcpy(&head, word, sizeof head);
   const auto low = static_cast<std::uint32_t>(head);
@@ -140,23 +161,21 @@ inline constexpr auto kNameSlots = [] {
   const NameSlot slot = kNameSlots[nameSlot(key, kNameMultiplier)];
   readings[kName] = slot.key == key ? slot.stored : 0;
   // A character is a digit where neither c - '0' nor c + (0x7F - '9') reaches the top bit; a
-  // borrow or carry runs only out of a character that is none. Eight digits read as seven,
-  // and are not stored here.
-  const std::uint64_t nonDigits =
-      ((head - kOnes * '0') | (head + kOnes * (0x7F - '9'))) & (kOnes * 0x80);
-  const auto digitBits =
-      static_cast<unsigned>(std::countr_zero(nonDigits | std::uint64_t{1} << 63)) & 56;
-  // The leading digits moved to the top, zeros before them, summed in pairs, and the pairs
-  // weighted by powers of 100 modulo 256: no sum of the product's lower lanes carries.
-  std::uint64_t value = (head & (kOnes * 0x0F)) << ((64 - digitBits) & 63);
-  value = ((value * (10 << 8 | 1)) >> 8) & 0x00FF00FF00FF00FF;
-  value = (value * (1 | std::uint64_t{100} << 16 | std::uint64_t{10000 % 256} << 32 |
-                    std::uint64_t{1000000 % 256} << 48)) >>
-          48;
-  // Watched, a number must lie in 0 to 255 to be stored without a word to the observer.
-  const bool numberStored =
-      nonDigits != 0 && (!watched || digitBits < 24 || (digitBits == 24 && first < '2'));
-  readings[kNumber] = numberStored ? (static_cast<std::uint32_t>(value) & 0xFF) | kStoredBit : 0;
+  // borrow or carry runs only out of a character that is none.
+  const std::uint32_t nonDigits = ((low - 0x30303030u) | (low + 0x46464646u)) & 0x80808080u;
+  std::uint32_t number;
+  if (nonDigits != 0) [[likely]] {
+    // Up to three leading digits, the last moved to the third byte: it becomes their value
+    // modulo 256 in the product, whose lower bytes stay below 100.
+    const auto digitBits = static_cast<unsigned>(std::countr_zero(nonDigits)) & 24;
+    const std::uint32_t value = (((low & 0x0F0F0Fu) << (24 - digitBits)) * 0x640A01u) >> 16;
+    // Watched, a number must lie in 0 to 255 to be stored without a word to the observer.
+    const bool stored = !watched || digitBits < 24 || first < '2';
+    number = stored ? (value & 0xFF) | kStoredBit : 0;
+  } else {
+    number = watched ? 0 : storedLongNumber(head);
+  }
+  readings[kNumber] = number;
   const std::uint32_t groupOfThree =
       kParameterGroup | (((low & 0xFF00) - 0x3000) & 0xFF00) | (low & 0xFF0000) | kStoredBit;
   const std::uint32_t groupOfOther =

@@ -1,6 +1,7 @@
 // Character codes and printer control sequences.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 #include "base/decimal.h"
 #include "base/mnemonics.h"
+#include "front/lexical.h"
 #include "front/reader.h"
 #include "image/driver_image.h"
 
@@ -70,58 +72,71 @@ inline constexpr auto kSingles = [] {
   return entries;
 }();
 
-// Which reading a word of two or more characters takes, by its first character.
-enum WordKind : std::uint8_t { kName, kNumber, kGroup, kSingle };
+// Which reading a word takes, and how many bytes it stores, by its first character and its
+// length (1, 2, 3, or more): each entry the kind with the count above it.
+enum WordKind : std::uint8_t { kName, kNumber, kSingle, kGroupOfThree, kGroupOfOther };
+inline constexpr unsigned kCountShift = 4;
 inline constexpr auto kKinds = [] {
-  std::array<std::uint8_t, 256> kinds{};
-  for (int c = 0; c < 256; ++c) {
-    const char word[2] = {static_cast<char>(c), '0'};
-    kinds[static_cast<std::size_t>(c)] = isParameterGroup({word, 2})  ? kGroup
-                                         : startsWithDigit({word, 2}) ? kNumber
-                                                                      : kName;
-  }
+  std::array<std::uint8_t, 4 * 256> kinds{};
+  for (std::size_t length = 1; length <= 4; ++length)
+    for (int c = 0; c < 256; ++c) {
+      const char sample[4] = {static_cast<char>(c), '0', '0', '0'};
+      const std::string_view word(sample, length);
+      const bool group = isParameterGroup(word);
+      const WordKind kind = length == 1             ? kSingle
+                            : group                 ? (length == 3 ? kGroupOfThree : kGroupOfOther)
+                            : startsWithDigit(word) ? kNumber
+                                                    : kName;
+      kinds[(length - 1) * 256 + static_cast<std::size_t>(c)] =
+          static_cast<std::uint8_t>(kind | (group ? 3 : 1) << kCountShift);
+    }
   return kinds;
 }();
 
-// The names as stored words, by a perfect hash of their first three characters, a two-letter
-// name's third being 0 here: one probe, and a compare that picks the word or 0.
+// The names as stored words, by a perfect hash of a word's first three characters: one probe,
+// and a compare that picks the word or 0. A two-letter name is there once for each character
+// that can end it, so that the third character read needs no mask.
 struct NameSlot {
   std::uint32_t key;
   std::uint32_t stored;
 };
-constexpr std::uint32_t nameKey(std::string_view word) {
+constexpr std::uint32_t nameKey(std::string_view word, char after) {
   std::uint32_t key = 0;
-  for (std::size_t i = 0; i < word.size() && i < 3; ++i)
-    key |= static_cast<std::uint32_t>(static_cast<unsigned char>(word[i])) << (8 * i);
+  for (std::size_t i = 0; i < 3; ++i)
+    key |= static_cast<std::uint32_t>(static_cast<unsigned char>(i < word.size() ? word[i] : after))
+           << (8 * i);
   return key;
 }
+inline constexpr char kWordEnds[] = {kBlank, kOneCharacterTokens[0], kOneCharacterTokens[1], '\0'};
+inline constexpr unsigned kNameSlotBits = 9;
 constexpr std::size_t nameSlot(std::uint32_t key, std::uint32_t multiplier) {
-  return static_cast<std::uint32_t>(key * multiplier) >> 24;
+  return static_cast<std::uint32_t>(key * multiplier) >> (32 - kNameSlotBits);
 }
 inline constexpr std::uint32_t kNameMultiplier = [] {
   for (std::uint32_t multiplier = 2654435761u;; multiplier += 2) {
-    std::array<bool, 256> used{};
+    std::array<bool, std::size_t{1} << kNameSlotBits> used{};
     bool clash = false;
-    for (int code = 0; code < kMnemonicCount && !clash; ++code) {
-      const std::size_t slot = nameSlot(nameKey(mnemonicWord(code)), multiplier);
-      clash = used[slot];
-      used[slot] = true;
-    }
+    for (int code = 0; code < kMnemonicCount; ++code)
+      for (char after : kWordEnds) {
+        if (mnemonicWord(code).size() == 3 && after != kWordEnds[0]) continue;
+        const std::size_t slot = nameSlot(nameKey(mnemonicWord(code), after), multiplier);
+        clash |= used[slot];
+        used[slot] = true;
+      }
     if (!clash) return multiplier;
   }
 }();
 inline constexpr auto kNameSlots = [] {
-  std::array<NameSlot, 256> slots{};
-  for (int code = 0; code < kMnemonicCount; ++code) {
-    const std::string_view word = mnemonicWord(code);
-    slots[nameSlot(nameKey(word), kNameMultiplier)] = {nameKey(word), storedCode(charCodeOf(word))};
-  }
+  std::array<NameSlot, std::size_t{1} << kNameSlotBits> slots{};
+  for (int code = 0; code < kMnemonicCount; ++code)
+    for (char after : kWordEnds) {
+      const std::string_view word = mnemonicWord(code);
+      if (word.size() == 3 && after != kWordEnds[0]) continue;
+      const std::uint32_t key = nameKey(word, after);
+      slots[nameSlot(key, kNameMultiplier)] = {key, storedCode(charCodeOf(word))};
+    }
   return slots;
 }();
-
-}  // namespace sequence_detail
-
-namespace sequence_detail {
 
 // A word that begins with four digits or more, by the first eight characters: the value of up
 // to seven leading digits modulo 256, or not stored for eight.
@@ -155,9 +170,9 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   std::memcpy(&head, word, sizeof head);
   const auto low = static_cast<std::uint32_t>(head);
   const std::uint32_t first = low & 0xFF;
-  std::uint32_t readings[4];
+  std::uint32_t readings[5];
   readings[kSingle] = kSingles[first];
-  const std::uint32_t key = low & (length == 2 ? 0xFFFF : 0xFFFFFF);
+  const std::uint32_t key = low & 0xFFFFFF;
   const NameSlot slot = kNameSlots[nameSlot(key, kNameMultiplier)];
   readings[kName] = slot.key == key ? slot.stored : 0;
   // A character is a digit where neither c - '0' nor c + (0x7F - '9') reaches the top bit; a
@@ -176,15 +191,12 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
     number = watched ? 0 : storedLongNumber(head);
   }
   readings[kNumber] = number;
-  const std::uint32_t groupOfThree =
+  readings[kGroupOfThree] =
       kParameterGroup | (((low & 0xFF00) - 0x3000) & 0xFF00) | (low & 0xFF0000) | kStoredBit;
-  const std::uint32_t groupOfOther =
+  readings[kGroupOfOther] =
       kParameterGroup | kParameterGroup << 8 | ((low << 8) & 0xFF0000) | kStoredBit;
-  // Chosen by masks, which the compiler makes no branch of.
-  const std::uint32_t ofThree = 0u - std::uint32_t{length == 3};
-  readings[kGroup] = (groupOfThree & ofThree) | (groupOfOther & ~ofThree);
-  const unsigned kind = kKinds[first] | ((0u - unsigned{length == 1}) & kSingle);
-  return {readings[kind], std::size_t{1} + (std::size_t{kind == kGroup} << 1)};
+  const unsigned kind = kKinds[(std::min<std::size_t>(length, 4) - 1) * 256 + first];
+  return {readings[kind & ((1u << kCountShift) - 1)], kind >> kCountShift};
 }
 
 // The current token as a character code (charCodeOf); a two-character token that is no

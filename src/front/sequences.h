@@ -72,6 +72,28 @@ inline constexpr auto kSingles = [] {
   return entries;
 }();
 
+// Parameter groups by their second character: the bytes of a group of three characters but
+// its third, and the bytes of any other, as parameterGroupOf gives them.
+inline constexpr auto kGroupsOfThree = [] {
+  std::array<std::uint32_t, 256> groups{};
+  for (int c = 0; c < 256; ++c) {
+    const char word[3] = {'%', static_cast<char>(c), '\0'};
+    const std::array<std::uint8_t, 3> group = parameterGroupOf({word, 3});
+    groups[static_cast<std::size_t>(c)] = group[0] | std::uint32_t{group[1]} << 8 | kStoredBit;
+  }
+  return groups;
+}();
+inline constexpr auto kGroupsOfOther = [] {
+  std::array<std::uint32_t, 256> groups{};
+  for (int c = 0; c < 256; ++c) {
+    const char word[2] = {'%', static_cast<char>(c)};
+    const std::array<std::uint8_t, 3> group = parameterGroupOf({word, 2});
+    groups[static_cast<std::size_t>(c)] =
+        group[0] | std::uint32_t{group[1]} << 8 | std::uint32_t{group[2]} << 16 | kStoredBit;
+  }
+  return groups;
+}();
+
 // Which reading a word takes, and how many bytes it stores, by its first character and its
 // length (1, 2, 3, or more): each entry the kind with the count above it.
 enum WordKind : std::uint8_t { kName, kNumber, kSingle, kGroupOfThree, kGroupOfOther };
@@ -191,10 +213,9 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
     number = watched ? 0 : storedLongNumber(head);
   }
   readings[kNumber] = number;
-  readings[kGroupOfThree] =
-      kParameterGroup | (((low & 0xFF00) - 0x3000) & 0xFF00) | (low & 0xFF0000) | kStoredBit;
-  readings[kGroupOfOther] =
-      kParameterGroup | kParameterGroup << 8 | ((low << 8) & 0xFF0000) | kStoredBit;
+  const std::uint32_t second = (low >> 8) & 0xFF;
+  readings[kGroupOfThree] = kGroupsOfThree[second] | (low & 0xFF0000);
+  readings[kGroupOfOther] = kGroupsOfOther[second];
   const unsigned kind = kKinds[(std::min<std::size_t>(length, 4) - 1) * 256 + first];
   return {readings[kind & ((1u << kCountShift) - 1)], kind >> kCountShift};
 }

@@ -183,10 +183,9 @@ void Reader::readTokensWhile(Take&& take) {
     std::uint64_t starts = window.starts;
     std::size_t start = 0;
     for (; starts != 0; starts &= starts - 1) {
-      start = static_cast<std::size_t>(std::countr_zero(starts));
+      start = static_cast<unsigned>(std::countr_zero(starts));
       // 64 when the window holds none.
-      const auto end =
-          static_cast<std::size_t>(std::countr_zero(ends & (~std::uint64_t{1} << start)));
+      const auto end = static_cast<unsigned>(std::countr_zero(ends & (~std::uint64_t{1} << start)));
       if (end >= window.readable) break;
       const char* const first = base + start;
       if (!take(std::string_view(first, end - start))) {

@@ -95,11 +95,12 @@ inline constexpr auto kGroupsOfOther = [] {
 }();
 
 // Which reading a word takes, and how many bytes it stores, by its first character and its
-// length (1, 2, 3, or more): each entry the kind with the count above it.
+// length (1, 2, 3, or more; no word has none, but a row for it spares a subtraction): each
+// entry the kind with the count above it.
 enum WordKind : std::uint8_t { kName, kNumber, kSingle, kGroupOfThree, kGroupOfOther };
 inline constexpr unsigned kCountShift = 4;
 inline constexpr auto kKinds = [] {
-  std::array<std::uint8_t, 4 * 256> kinds{};
+  std::array<std::uint8_t, 5 * 256> kinds{};
   for (std::size_t length = 1; length <= 4; ++length)
     for (int c = 0; c < 256; ++c) {
       const char sample[4] = {static_cast<char>(c), '0', '0', '0'};
@@ -109,7 +110,7 @@ inline constexpr auto kKinds = [] {
                             : group                 ? (length == 3 ? kGroupOfThree : kGroupOfOther)
                             : startsWithDigit(word) ? kNumber
                                                     : kName;
-      kinds[(length - 1) * 256 + static_cast<std::size_t>(c)] =
+      kinds[length * 256 + static_cast<std::size_t>(c)] =
           static_cast<std::uint8_t>(kind | (group ? 3 : 1) << kCountShift);
     }
   return kinds;
@@ -216,7 +217,7 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   const std::uint32_t second = (low >> 8) & 0xFF;
   readings[kGroupOfThree] = kGroupsOfThree[second] | (low & 0xFF0000);
   readings[kGroupOfOther] = kGroupsOfOther[second];
-  const unsigned kind = kKinds[(std::min<std::size_t>(length, 4) - 1) * 256 + first];
+  const unsigned kind = kKinds[std::min<std::size_t>(length, 4) * 256 + first];
   return {readings[kind & ((1u << kCountShift) - 1)], kind >> kCountShift};
 }
 

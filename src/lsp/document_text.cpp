@@ -4,6 +4,7 @@
 
 #include "base/cp866.h"
 #include "base/utf8.h"
+#include "check/check.h"
 
 namespace prn::lsp {
 namespace {
@@ -40,7 +41,7 @@ DocumentText::DocumentText(std::string_view utf8) {
       at.character += c >= 0x10000 ? 2 : 1;
     }
     description_ += static_cast<char>(byte.value_or('?'));
-    if (!byte) unmappable_.push_back({c, {start, at.line == start.line ? at : start}});
+    if (!byte) noteUnmappable(c, {start, at.line == start.line ? at : start});
     if (c == kCtrlZ) ended = true;
     if (ended || c == '\r') continue;
     text_ += static_cast<char>(byte.value_or('?'));
@@ -49,6 +50,17 @@ DocumentText::DocumentText(std::string_view utf8) {
   }
   places_.push_back(ended && !places_.empty() ? places_.back() : at);
   editorLines_ = at.line + 1;
+}
+
+// One a line and at most as many as prncheck's warnings, as prncheck keeps them: in
+// proportion to the lines, whatever the text holds.
+void DocumentText::noteUnmappable(char32_t character, Range range) {
+  if (!unmappable_.empty() && unmappable_.back().range.start.line == range.start.line)
+    ++unmappable_.back().moreOnLine;
+  else if (unmappable_.size() < kMaxWarningsShown)
+    unmappable_.push_back({character, range});
+  else
+    ++unmappableLeftOut_;
 }
 
 Position DocumentText::positionOf(std::size_t offset) const {

@@ -27,7 +27,7 @@ constexpr char32_t kCtrlZ = 0x1A;
 DocumentText::DocumentText(std::string_view utf8) {
   lineStarts_.push_back(0);
   Position at;
-  bool ended = false;  // a Ctrl-Z has ended what the translator reads
+  std::optional<Position> ctrlZ;  // where the Ctrl-Z that ends what the translator reads stands
   for (std::size_t i = 0, length = 0; i < utf8.size(); i += length) {
     const char32_t c = characterAt(utf8, i, length);
     const std::optional<unsigned char> byte = cp866Byte(c);
@@ -42,13 +42,14 @@ DocumentText::DocumentText(std::string_view utf8) {
     }
     description_ += static_cast<char>(byte.value_or('?'));
     if (!byte) noteUnmappable(c, {start, at.line == start.line ? at : start});
-    if (c == kCtrlZ) ended = true;
-    if (ended || c == '\r') continue;
+    if (c == kCtrlZ && !ctrlZ) ctrlZ = start;
+    if (ctrlZ || c == '\r') continue;
     text_ += static_cast<char>(byte.value_or('?'));
     places_.push_back(start);
     if (c == '\n') lineStarts_.push_back(text_.size());
   }
-  places_.push_back(ended && !places_.empty() ? places_.back() : at);
+  // The end of what the translator reads is the Ctrl-Z's place, the character after the last.
+  places_.push_back(ctrlZ.value_or(at));
   editorLines_ = at.line + 1;
 }
 

@@ -45,11 +45,11 @@ DocumentText::DocumentText(std::string_view utf8) {
     if (c == kCtrlZ && !ctrlZ) ctrlZ = start;
     if (ctrlZ || c == '\r') continue;
     text_ += static_cast<char>(byte.value_or('?'));
-    places_.push_back(start);
+    addPlace(start);
     if (c == '\n') lineStarts_.push_back(text_.size());
   }
   // The end of what the translator reads is the Ctrl-Z's place, the character after the last.
-  places_.push_back(ctrlZ.value_or(at));
+  addPlace(ctrlZ.value_or(at));
   editorLines_ = at.line + 1;
 }
 
@@ -64,8 +64,28 @@ void DocumentText::noteUnmappable(char32_t character, Range range) {
     ++unmappableLeftOut_;
 }
 
+void DocumentText::addPlace(Position place) {
+  const auto follows = [&](const Checkpoint& last) {
+    return place ==
+           Position{last.place.line,
+                    last.place.character + static_cast<std::uint32_t>(placeCount_ - last.offset)};
+  };
+  if (checkpoints_.empty() || !follows(checkpoints_.back()))
+    checkpoints_.push_back({placeCount_, place});
+  ++placeCount_;
+}
+
+Position DocumentText::placeAt(std::size_t offset) const {
+  const auto after =
+      std::upper_bound(checkpoints_.begin(), checkpoints_.end(), offset,
+                       [](std::size_t at, const Checkpoint& point) { return at < point.offset; });
+  const Checkpoint& point = *(after - 1);
+  return {point.place.line,
+          point.place.character + static_cast<std::uint32_t>(offset - point.offset)};
+}
+
 Position DocumentText::positionOf(std::size_t offset) const {
-  return places_[std::min(offset, places_.size() - 1)];
+  return placeAt(std::min(offset, placeCount_ - 1));
 }
 
 std::size_t DocumentText::lineEnd(std::size_t index) const {
@@ -89,14 +109,22 @@ std::size_t DocumentText::offsetOf(std::uint64_t line, std::uint64_t column) con
 std::optional<std::size_t> DocumentText::offsetAt(Position position) const {
   if (position.line >= editorLines_) return std::nullopt;
   // The places grow with the offsets, so the first place not before `position` is its byte.
-  auto found = std::lower_bound(
-      places_.begin(), places_.end() - 1, position, [](const Position& a, const Position& b) {
-        return a.line != b.line ? a.line < b.line : a.character < b.character;
-      });
-  std::size_t offset = static_cast<std::size_t>(found - places_.begin());
+  auto before = [](const Position& a, const Position& b) {
+    return a.line != b.line ? a.line < b.line : a.character < b.character;
+  };
+  std::size_t offset = 0;
+  for (std::size_t count = placeCount_ - 1; count > 0;) {
+    const std::size_t half = count / 2;
+    if (before(placeAt(offset + half), position)) {
+      offset += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
   // A character past the end of its line stops at the line's end, its line feed.
-  if (offset > 0 && offset < text_.size() && places_[offset].line > position.line &&
-      text_[offset - 1] == '\n' && places_[offset - 1].line == position.line)
+  if (offset > 0 && offset < text_.size() && placeAt(offset).line > position.line &&
+      text_[offset - 1] == '\n' && placeAt(offset - 1).line == position.line)
     return offset - 1;
   return offset;
 }

@@ -67,7 +67,16 @@ class DocumentText {
 
   std::string description_;
   std::string text_;
-  std::vector<Position> places_;  // one a byte of text_, and one for its end
+  // The editor's place of each byte of text_ and of its end, kept where it is not the place
+  // of the byte before and one character on: once a line, mostly, not once a byte.
+  struct Checkpoint {
+    std::size_t offset;
+    Position place;
+  };
+  void addPlace(Position place);
+  Position placeAt(std::size_t offset) const;
+  std::vector<Checkpoint> checkpoints_;
+  std::size_t placeCount_ = 0;
   std::vector<std::size_t> lineStarts_;
   std::vector<Unmappable> unmappable_;
   std::uint64_t unmappableLeftOut_ = 0;

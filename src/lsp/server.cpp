@@ -69,13 +69,12 @@ bool nestsDeeperThan(std::string_view body, std::size_t limit) {
 
 // The body with each byte that begins no well-formed UTF-8 sequence replaced by U+FFFD: the
 // message is read, and a text in it shows where its bytes were bad.
-std::string wellFormed(std::string body) {
-  if (isWellFormedUtf8(body)) return body;
+std::string wellFormed(std::string_view body) {
   std::string out;
-  out.reserve(body.size() + body.size() / 2);
+  out.reserve(body.size());
   for (std::size_t i = 0; i < body.size();) {
-    if (const std::optional<Utf8Character> c = decodeUtf8(std::string_view(body).substr(i))) {
-      out.append(body, i, c->length);
+    if (const std::optional<Utf8Character> c = decodeUtf8(body.substr(i))) {
+      out.append(body.substr(i, c->length));
       i += c->length;
     } else {
       appendUtf8(out, 0xFFFD);
@@ -271,7 +270,8 @@ void Server::handle(const Frame& frame, std::string& out) {
     send(errorResponse(nullptr, kInvalidRequest, "the message nests too deep"), out);
     return;
   }
-  json message = json::parse(wellFormed(frame.body), nullptr, false);
+  json message = isWellFormedUtf8(frame.body) ? json::parse(frame.body, nullptr, false)
+                                              : json::parse(wellFormed(frame.body), nullptr, false);
   if (message.is_discarded()) {
     send(errorResponse(nullptr, kParseError, "the message is not JSON"), out);
     return;

@@ -67,9 +67,14 @@ int refuse(CharsetChoice& charset, int status) {
 
 }  // namespace
 
+bool outputShowsControls(const CharsetChoice& charset) {
+  return showsControls(charset.chosen, charset.outputIsTerminal);
+}
+
 CharsetChoice charsetFromEnvironment() {
   CharsetChoice charset;
   if (const char* value = std::getenv(kVariable)) charset.variable = value;
+  charset.outputIsTerminal = isTerminal(StandardStream::Output);
   return charset;
 }
 

@@ -3,7 +3,6 @@
 // can be given them converted, while a file or a pipe always gets the bytes.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -40,10 +39,11 @@ constexpr bool isShownEscaped(unsigned char byte) {
 }
 
 // The escaped form of such a byte: a backslash and its octal code, as compilers print a stray
-// byte ("\33" for ESC). A backslash itself stays as it is.
+// byte ("\33" for ESC).
 std::string shownEscaped(unsigned char byte);
 
-// `bytes` in the terminal form: every byte that isShownEscaped in its escaped form.
+// `bytes` in the terminal form: every byte that isShownEscaped in its escaped form, and the
+// others, a backslash included, as they are.
 std::string withControlsShown(std::string_view bytes);
 
 // Writes all of `bytes` to standard output; false when the write fails.

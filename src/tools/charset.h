@@ -17,7 +17,11 @@ inline constexpr OptionSpec kCharsetOption{"--charset", true};
 struct CharsetChoice {
   std::optional<std::string> variable;           // PRN_CHARSET as the environment holds it
   ConsoleCharset chosen = ConsoleCharset::Auto;  // set by the run once its command line is read
+  bool outputIsTerminal = false;                 // standard output, as the environment gives it
 };
+
+// Whether standard output gets the terminal form of the text (see showsControls).
+bool outputShowsControls(const CharsetChoice& charset);
 
 // The choice as the environment starts it.
 CharsetChoice charsetFromEnvironment();

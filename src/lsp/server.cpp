@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.h"
-
 #include "lsp/completion.h"
 #include "lsp/definition.h"
 #include "lsp/diagnostics.h"

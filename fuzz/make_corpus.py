@@ -28,9 +28,12 @@ def sections(case_text):
 
 
 def hex_bytes(text):
+    """The bytes of a `--- bytes` section: hex words, "HH*N" being the byte HH N times."""
     out = bytearray()
     for line in text.split("\n"):
-        out += bytes(int(word, 16) for word in line.split("#")[0].split())
+        for word in line.split("#")[0].split():
+            byte, _, times = word.partition("*")
+            out += bytes([int(byte, 16)]) * (int(times) if times else 1)
     return bytes(out)
 
 

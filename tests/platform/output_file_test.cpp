@@ -664,7 +664,8 @@ TEST_F(OutputFileTest, NamedTemporaryFileWhereUnnamedOnesAreRefused) {
 
 // Writers that start together on one driver, half of them with a large driver and half with
 // a small one: as each round ends, the driver is one of the two, whole, and nothing else is
-// left. A hard-linked driver is written in place, under both of its names.
+// left. A hard-linked driver is written in place, under both of its names; one with no other
+// name is also made anew.
 TEST_F(OutputFileTest, ConcurrentCommitsLeaveOneWholeDriver) {
   std::string large(300 * 1024, '\0'), small(70 * 1024, '\0');
   for (std::size_t i = 0; i != large.size(); ++i) large[i] = static_cast<char>('A' + i % 23);
@@ -688,6 +689,10 @@ TEST_F(OutputFileTest, ConcurrentCommitsLeaveOneWholeDriver) {
       expected.insert("link.drv");
     }
     for (int round = 0; round != kRounds; ++round) {
+      // Every other round the writers race to make the driver, where it has no other name.
+      if (!way.hardLinked && round % 2 == 1) {
+        ASSERT_EQ(::unlink(path("out.drv").c_str()), 0);
+      }
       // Every writer waits at the gate until the parent closes it, so that they start together.
       int gate[2];
       ASSERT_EQ(::pipe(gate), 0);

@@ -359,10 +359,17 @@ class TemporaryName {
     return false;
   }
 
-  // Renames the file over `target`, after which it is no longer temporary; errno says why not.
-  bool renameOver(const std::string& target) {
+  // Renames the file to `target`, over the file there when `replace`; errno says why not
+  // (EEXIST: a file came there meanwhile, without `replace`).
+  bool renameTo(const std::string& target, bool replace) {
     HeldSignals held(endingSignals());
-    if (::rename(name_.c_str(), target.c_str()) != 0) return false;
+    int renamed =
+        replace ? -1
+                : ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    // A file system that cannot rename without replacing takes the plain rename.
+    if (replace || (renamed != 0 && (errno == EINVAL || errno == ENOSYS)))
+      renamed = ::rename(name_.c_str(), target.c_str());
+    if (renamed != 0) return false;
     disarm();
     return true;
   }
@@ -512,10 +519,16 @@ Way fillNewFile(int fd, const Target& target, std::string_view bytes) {
   return ::fsync(fd) == 0 ? Way::Done : Way::Failed;
 }
 
+// Renames the new file over the target, or to the target's name when there is none yet and
+// no other run has made it meanwhile; then it is no longer temporary.
 Way renameOverTarget(TemporaryName& temporary, const Target& target) {
-  if (temporary.renameOver(target.path)) {
+  if (temporary.renameTo(target.path, target.existing.has_value())) {
     syncDirectory(target.directory);
     return Way::Done;
+  }
+  if (!target.existing && errno == EEXIST) {
+    temporary.remove();
+    return Way::Overtaken;
   }
   // A name this user may not replace (a sticky directory of someone else's, a file mounted
   // over) can still take the bytes in place.

@@ -272,6 +272,9 @@ Way replaceByNewFile(const std::wstring& target, std::optional<DWORD> keptAttrib
   const DWORD error = ::GetLastError();
   if (!keptAttributes && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
     return Way::Overtaken;
+  // The replacement moves the old file away before it moves the new one in, and another run
+  // found the name free meanwhile and made the driver there: that one is now to be replaced.
+  if (keptAttributes && error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) return Way::Overtaken;
   // A file this user may write but not replace, or one held open by a program that lets
   // others write it but not rename it.
   const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
@@ -383,7 +386,7 @@ Outcome writeInPlace(LockedTarget& locked, std::string_view bytes) {
 }
 
 // Replaces the existing file `target` under its lock: null when the name has come to lead to
-// another file meanwhile, which is then to be locked in its turn.
+// another file meanwhile, which is then to be locked and replaced in its turn.
 std::optional<Outcome> replaceExisting(const std::wstring& target, std::string_view bytes) {
   LockedTarget locked(target);
   if (locked.state() == LockedTarget::State::Moved) return std::nullopt;
@@ -397,8 +400,9 @@ std::optional<Outcome> replaceExisting(const std::wstring& target, std::string_v
       return Outcome::Written;
     case Way::InPlace:
       return writeInPlace(locked, bytes);
-    case Way::Failed:
     case Way::Overtaken:
+      return std::nullopt;
+    case Way::Failed:
       break;
   }
   return Outcome::Failed;

@@ -649,12 +649,11 @@ class LockedTarget {
       state_ = errno == ENOENT ? State::Moved : State::Failed;
       return;
     }
-    int locked;
-    do {
-      locked = ::flock(fd_, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
+    // A file system that keeps no locks (ENOLCK, EOPNOTSUPP) is written as it always was.
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
     struct stat held, named;
-    if (locked != 0 || ::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode)) {
+    if (::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode)) {
       state_ = State::Failed;
       return;
     }

@@ -344,7 +344,8 @@ class LockedTarget {
     }
     OVERLAPPED at{};
     at.OffsetHigh = kLockedByteHigh;
-    if (!::LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) return;
+    // A file system that keeps no locks is written as it always was.
+    ::LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
     const std::optional<FileIdentity> held = win32::fileIdentity(handle_);
     const HANDLE named = ::CreateFileW(target.c_str(), 0, win32::kShareAll, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -209,8 +209,7 @@ sigset_t emptySet() {
 }
 
 sigset_t endingSignals() {
-  sigset_t set;
-  ::sigemptyset(&set);
+  sigset_t set = emptySet();
   forEachEndingSignal([&](int signal) { ::sigaddset(&set, signal); });
   return set;
 }

@@ -106,7 +106,10 @@ int runPrncheck(const std::vector<std::string>& args, CharsetChoice& charset, st
     else
       appendTextReport(out, report, shown);
   }
-  if (format == "json") out += jsonReport(reports);
+  if (format == "json") {
+    out += jsonReport(reports);
+    charset.outputIsUtf8 = true;
+  }
   return status;
 }
 

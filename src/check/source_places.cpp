@@ -188,24 +188,22 @@ std::uint64_t SourceTracker::lengthOfToken() const {
 
 std::shared_ptr<const SourcePlace> SourceTracker::placeOfToken() {
   const std::uint64_t token = reader_.tokenOffset();
-  PlacePtr place;
-  if (anchor_ && anchor_->offset == token)
-    place = anchor_;
-  else if (tokenInBlock())
-    place = anchor_ = placeOfReaderToken();
-  else if (token >= stream_.offset())  // the empty token of the end, after all the reader read
-    return placeOfEnd(linesToCursor());
-  if (!place) {
-    // A token is made while its block is at hand, so this is no place the reader can be at;
-    // a place without a line says so rather than a wrong one.
-    auto unknown = std::make_shared<SourcePlace>();
-    unknown->offset = token;
-    unknown->line = 0;
-    unknown->complete = true;
-    return unknown;
+  if (!(anchor_ && anchor_->offset == token)) {
+    // The empty token of the end stands after everything the reader took in.
+    if (token >= stream_.offset()) return placeOfEnd(linesToCursor());
+    if (!tokenInBlock()) {
+      // A token's place is made before its block is read over, so this is no place the
+      // reader can be at; a place without a line says so rather than a wrong one.
+      auto unknown = std::make_shared<SourcePlace>();
+      unknown->offset = token;
+      unknown->line = 0;
+      unknown->complete = true;
+      return unknown;
+    }
+    anchor_ = placeOfReaderToken();
   }
-  place->wordLength = lengthOfToken();
-  return place;
+  anchor_->wordLength = lengthOfToken();
+  return anchor_;
 }
 
 // Takes the block at hand into the windows after the places still open.

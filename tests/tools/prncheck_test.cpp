@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "test_support.h"
+#include "tools/unprivileged.h"
 
 namespace prn {
 namespace {
@@ -65,12 +66,12 @@ TEST_F(PrncheckRun, FilesThatCannotBeReadMakeTheStatusTwo) {
 }
 
 TEST_F(PrncheckRun, AFileWithoutReadPermissionGetsTheSystemsReason) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   std::string locked = write("locked.txt", test::kMinimalDescription);
   ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-  EXPECT_EQ(run({locked}), 2);
-  EXPECT_EQ(out, locked + ": error: Cannot find printer driver '" + locked + "'\n" + locked +
-                     ": note: the file is there but cannot be read: Permission denied\n");
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  EXPECT_EQ(test::asUnprivileged([&] { return std::to_string(run({locked})) + " " + out; }),
+            "2 " + locked + ": error: Cannot find printer driver '" + locked + "'\n" + locked +
+                ": note: the file is there but cannot be read: Permission denied\n");
 }
 
 // A description that reports a warning, an error and a note, on a line longer than a block of
@@ -181,6 +182,10 @@ TEST_F(PrncheckRun, OptionsForWarningsAndTheJsonFormat) {
   ASSERT_EQ(document["files"].size(), 2u);
   EXPECT_EQ(document["files"][0]["findings"][0]["severity"], "warning");
   EXPECT_EQ(document["files"][1]["file"], missing);
+  // The format as the next argument is the same run.
+  const std::string joined = out;
+  EXPECT_EQ(run({"--format", "json", "-Werror", warned, missing}), 2);
+  EXPECT_EQ(out, joined);
 }
 
 TEST_F(PrncheckRun, HelpVersionAndWrongCommandLines) {
@@ -197,7 +202,9 @@ TEST_F(PrncheckRun, HelpVersionAndWrongCommandLines) {
       {{}, "prncheck: missing file operand\n"},
       {{"-x"}, "prncheck: unrecognized option '-x'\n"},
       {{"-W", "d.txt"}, "prncheck: unrecognized option '-W'\n"},
-      {{"--format", "d.txt"}, "prncheck: option '--format' needs a value\n"},
+      {{"d.txt", "--format"}, "prncheck: option '--format' needs a value\n"},
+      {{"--format", "d.txt"},
+       "prncheck: invalid argument 'd.txt' for '--format' (valid arguments: text, json)\n"},
       {{"--format=xml", "d.txt"},
        "prncheck: invalid argument 'xml' for '--format' (valid arguments: text, json)\n"},
       {{"-w=1", "d.txt"}, "prncheck: option '-w' takes no value\n"},

@@ -63,18 +63,18 @@ constexpr std::uint32_t storedCode(int code) {
 }
 
 // Words of one character, as charCodeOf reads them; the end of the line is no byte.
-inline constexpr auto kSingles = [] {
+constexpr auto singlesOf() {
   std::array<std::uint32_t, 256> entries{};
   for (int c = 0; c < 256; ++c) {
     const char word[1] = {static_cast<char>(c)};
     entries[static_cast<std::size_t>(c)] = c == '\n' ? 0 : storedCode(charCodeOf({word, 1}));
   }
   return entries;
-}();
+}
 
 // Parameter groups by their second character: the bytes of a group of three characters but
 // its third, and the bytes of any other, as parameterGroupOf gives them.
-inline constexpr auto kGroupsOfThree = [] {
+constexpr auto groupsOfThreeOf() {
   std::array<std::uint32_t, 256> groups{};
   for (int c = 0; c < 256; ++c) {
     const char word[3] = {'%', static_cast<char>(c), '\0'};
@@ -82,8 +82,8 @@ inline constexpr auto kGroupsOfThree = [] {
     groups[static_cast<std::size_t>(c)] = group[0] | std::uint32_t{group[1]} << 8 | kStoredBit;
   }
   return groups;
-}();
-inline constexpr auto kGroupsOfOther = [] {
+}
+constexpr auto groupsOfOtherOf() {
   std::array<std::uint32_t, 256> groups{};
   for (int c = 0; c < 256; ++c) {
     const char word[2] = {'%', static_cast<char>(c)};
@@ -92,14 +92,14 @@ inline constexpr auto kGroupsOfOther = [] {
         group[0] | std::uint32_t{group[1]} << 8 | std::uint32_t{group[2]} << 16 | kStoredBit;
   }
   return groups;
-}();
+}
 
 // Which reading a word takes, and how many bytes it stores, by its first character and its
 // length (1, 2, 3, or more; no word has none, but a row for it spares a subtraction): each
 // entry the kind with the count above it.
 enum WordKind : std::uint8_t { kName, kNumber, kSingle, kGroupOfThree, kGroupOfOther };
 inline constexpr unsigned kCountShift = 4;
-inline constexpr auto kKinds = [] {
+constexpr auto kindsOf() {
   std::array<std::uint8_t, 5 * 256> kinds{};
   for (std::size_t length = 1; length <= 4; ++length)
     for (int c = 0; c < 256; ++c) {
@@ -114,7 +114,7 @@ inline constexpr auto kKinds = [] {
           static_cast<std::uint8_t>(kind | (group ? 3 : 1) << kCountShift);
     }
   return kinds;
-}();
+}
 
 // The names as stored words, by a perfect hash of a word's first three characters: one probe,
 // and a compare that picks the word or 0. A two-letter name is there once for each character
@@ -149,7 +149,7 @@ inline constexpr std::uint32_t kNameMultiplier = [] {
     if (!clash) return multiplier;
   }
 }();
-inline constexpr auto kNameSlots = [] {
+constexpr auto nameSlotsOf() {
   std::array<NameSlot, std::size_t{1} << kNameSlotBits> slots{};
   for (int code = 0; code < kMnemonicCount; ++code)
     for (char after : kWordEnds) {
@@ -159,7 +159,17 @@ inline constexpr auto kNameSlots = [] {
       slots[nameSlot(key, kNameMultiplier)] = {key, storedCode(charCodeOf(word))};
     }
   return slots;
-}();
+}
+
+// The tables in one object, so that the loop that reads them holds one address for all.
+struct WordTables {
+  decltype(singlesOf()) singles = singlesOf();
+  decltype(groupsOfThreeOf()) groupsOfThree = groupsOfThreeOf();
+  decltype(groupsOfOtherOf()) groupsOfOther = groupsOfOtherOf();
+  decltype(kindsOf()) kinds = kindsOf();
+  decltype(nameSlotsOf()) names = nameSlotsOf();
+};
+inline constexpr WordTables kWordTables{};
 
 // A word that begins with four digits or more, by the first eight characters: the value of up
 // to seven leading digits modulo 256, or not stored for eight.
@@ -194,9 +204,10 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   const auto low = static_cast<std::uint32_t>(head);
   const std::uint32_t first = low & 0xFF;
   std::uint32_t readings[5];
-  readings[kSingle] = kSingles[first];
+  const WordTables& tables = kWordTables;
+  readings[kSingle] = tables.singles[first];
   const std::uint32_t key = low & 0xFFFFFF;
-  const NameSlot slot = kNameSlots[nameSlot(key, kNameMultiplier)];
+  const NameSlot slot = tables.names[nameSlot(key, kNameMultiplier)];
   readings[kName] = slot.key == key ? slot.stored : 0;
   // A character is a digit where neither c - '0' nor c + (0x7F - '9') reaches the top bit; a
   // borrow or carry runs only out of a character that is none.
@@ -215,9 +226,9 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   }
   readings[kNumber] = number;
   const std::uint32_t second = (low >> 8) & 0xFF;
-  readings[kGroupOfThree] = kGroupsOfThree[second] | (low & 0xFF0000);
-  readings[kGroupOfOther] = kGroupsOfOther[second];
-  const unsigned kind = kKinds[std::min<std::size_t>(length, 4) * 256 + first];
+  readings[kGroupOfThree] = tables.groupsOfThree[second] | (low & 0xFF0000);
+  readings[kGroupOfOther] = tables.groupsOfOther[second];
+  const unsigned kind = tables.kinds[std::min<std::size_t>(length, 4) * 256 + first];
   return {readings[kind & ((1u << kCountShift) - 1)], kind >> kCountShift};
 }
 

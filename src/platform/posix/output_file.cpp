@@ -556,7 +556,9 @@ Outcome overwrite(int fd, const struct stat& expected, std::string_view bytes) {
     // A reservation that failed half way may have lengthened the file; the old bytes are all
     // still there before the added ones.
     struct stat after;
-    if (::fstat(fd, &after) == 0 && after.st_size != now.st_size) ::ftruncate(fd, now.st_size);
+    const bool lengthened = ::fstat(fd, &after) == 0 && after.st_size != now.st_size;
+    // Cutting it back is all that can be tried; the write has failed either way.
+    if (lengthened && ::ftruncate(fd, now.st_size) != 0) return Outcome::Failed;
     return Outcome::Failed;
   }
   const bool written =

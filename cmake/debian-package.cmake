@@ -69,7 +69,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_DESCRIPTION [[prncomp translates printer driver descriptions, written by hand in a small
 line-oriented command language, into the binary driver files that the QUORVEN
 text processor loads, and lists driver files back as text. prncheck reports
-the first error of a description with its line and column.]])
+the first error of a description with its line and column, prndecomp writes a
+driver file back as a description, and prnls is a language server for editors.]])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

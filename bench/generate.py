@@ -6,6 +6,9 @@ worst.txt  about 8,000 INIT lines of 255-byte sequences, 50 fonts with FIRST 0 a
 big.txt    about 100 MB, mostly comment lines and very long words, around a small driver.
 late.txt   worst.txt behind the 100 MB of comment lines and long words of big.txt: what a
            translation holds must depend on the driver, not on the description's length.
+varied.txt the driver of worst.txt in the spelling people use: doubled blanks, long control-code
+           names, numbers over 255 and numbers followed by letters, high bytes, parameter groups
+           of every form, tables with blanks around "=" and entries across lines.
 """
 import random
 import sys
@@ -92,6 +95,95 @@ def worst(rng):
     return "\n".join(lines) + "\n"
 
 
+# Names people spell out in full; the first three characters are the control code's.
+LONG_NAMES = ("ESCAPE", "SYNC", "NULL", "BELL", "ACKNOWLEDGE", "CANCEL", "SUBSTITUTE", "ENQUIRY",
+              "DLE", "NAK", "ETB", "SOH", "STX", "ETX", "EOT", "ESC")
+GAPS = (" ",) * 10 + ("  ", "   ")
+
+
+def varied_word(rng):
+    """One word of a sequence as written by hand, and the bytes it stands for."""
+    kind = rng.randrange(20)
+    if kind < 1:
+        return rng.choice(LONG_NAMES), 1
+    if kind < 3:
+        return rng.choice(MNEMONICS), 1
+    if kind < 4:
+        return str(rng.randrange(256, 65536)), 1  # stored modulo 256
+    if kind < 5:
+        return str(rng.randrange(10, 256)) + rng.choice(("x", "h", "dec", "pt")), 1
+    if kind < 8:
+        return chr(rng.randrange(128, 256)), 1
+    if kind < 13:
+        return rng.choice(("%", "%d", "%2d", "%ab", "%12d", "%0", "%9x")), None
+    if kind < 18:
+        return chr(rng.randrange(33, 127)).replace("=", "+").replace(";", "-"), 1
+    return str(rng.randrange(256)), 1
+
+
+def varied_sequence_of_255_bytes(rng):
+    text, size = "", 0
+    while size < 255:
+        word, cost = varied_word(rng)
+        if cost is None:
+            cost = 1 if word == "%" else 3
+        if size + cost > 255:
+            word, cost = "ESCAPE", 1
+        text += (rng.choice(GAPS) if text else "") + word
+        size += cost
+    return text
+
+
+def varied_code(rng, code):
+    """A table's code as written by hand: a name, the character itself, or a number."""
+    choices = [f"{code:03d}"]
+    if code >= 10:
+        choices.append(str(code))
+    if code < 32:
+        choices.append(MNEMONICS[code])
+        choices += [name for name in LONG_NAMES if name[:3] == MNEMONICS[code]]
+    elif code != ord("=") and code != ord(";") and code != 32:
+        choices.append(chr(code))
+    return rng.choice(choices)
+
+
+def varied_entries(rng, codes_and_values):
+    """Table lines of entries with blanks around "=" or none, a varying number a line."""
+    lines, line = [], []
+    for code, value in codes_and_values:
+        line.append(rng.choice(("{}={}", "{} = {}", "{}  =  {}", "{}= {}", "{} ={}")).format(
+            varied_code(rng, code), value))
+        if rng.randrange(6) == 0:
+            lines.append("      " + "  ".join(line))
+            line = []
+    if line:
+        lines.append("      " + " ".join(line))
+    return lines
+
+
+def varied(rng):
+    lines = ["; the largest driver, spelt by hand"]
+    lines += ["INIT  " + varied_sequence_of_255_bytes(rng) for _ in range(8000)]
+    for font in range(50):
+        lines += [f"FONT  f{font:02d}", "   ON  " + varied_sequence_of_255_bytes(rng),
+                  "   OFF " + varied_sequence_of_255_bytes(rng), "   FIRST  0", "   LAST  255",
+                  "   WIDTH  12", "   SPACEWIDTH 10", "   PROPORTIONAL"]
+        # Widths over 255 are stored modulo 256, and none of them is zero there.
+        lines += varied_entries(rng, [(code, rng.choice((str(rng.randrange(1, 40)),
+                                                         str(256 + rng.randrange(1, 40)),
+                                                         f"{rng.randrange(1, 40)}pt")))
+                                      for code in range(256)])
+        lines.append("   RECODE")
+        lines += varied_entries(rng, [(code, rng.choice(("{:03d}", "{}", "{}x")).format(
+            (code * 7 + 3) % 256)) for code in range(256)])
+    lines.append("INITIAL  f00")
+    lines += DEVICE.splitlines()
+    for assignment in range(49):
+        lines.append(f"ASSIGNMENT  set{assignment:02d}")
+        lines += [f"   F{slot}  f{(assignment + slot) % 50:02d}" for slot in range(8)]
+    return "\n".join(lines) + "\n"
+
+
 HEAD = ["; mostly comments and very long words", "FONT roman", "   WIDTH 12",
         "INITIAL roman"] + DEVICE.splitlines() + ["ASSIGNMENT standard", "   F0 roman"]
 
@@ -123,6 +215,7 @@ def main(directory):
     directory.mkdir(parents=True, exist_ok=True)
     worst_text = worst(random.Random(1))
     (directory / "worst.txt").write_text(worst_text, encoding="latin-1")
+    (directory / "varied.txt").write_text(varied(random.Random(3)), encoding="latin-1")
     head = "\n".join(HEAD) + "\n"
     write_pieces(directory / "big.txt", [head, *filler(random.Random(2), 100_000_000 - len(head))])
     write_pieces(directory / "late.txt", [*filler(random.Random(2), 100_000_000), worst_text])

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Times the programs against yardsticks on the same inputs and prints the ratios.
 
-prncomp translating each generated description against `md5sum` and `wc -w` reading it, and
+prncomp translating each generated description (the two worst cases, tidy and as spelt by
+hand, among them) against `md5sum` and `wc -w` reading it, and
 the shipped example against `cat`; `prncomp show` on the largest driver against
 `od -An -tx1`; prncheck on the worst case against prncomp translating it; prndecomp on the
 largest driver against `od -An -tx1`. Each ratio is the median over paired runs (the program,
@@ -81,15 +82,15 @@ def main():
     subprocess.run([sys.executable, str(root / "bench" / "generate.py"), str(build)], check=True)
     targets = Targets()
     peaks = {}
-    for name in ("worst", "big", "late"):
+    for name in ("worst", "varied", "big", "late"):
         source = str(build / f"{name}.txt")
         driver = str(build / f"{name}.drv")
         print(f"{name}.txt: {os.path.getsize(source) / 1e6:.1f} MB")
         ours = [prncomp, source, driver]
         ratio, peaks[name] = compare(f"translate {name}.txt / md5sum", ours, ["md5sum", source])
         compare(f"translate {name}.txt / wc -w", ours, ["wc", "-w", source])
-        if name == "worst":
-            targets.at_most("translate worst.txt / md5sum", ratio, 1.5)
+        if name in ("worst", "varied"):
+            targets.at_most(f"translate {name}.txt / md5sum", ratio, 1.5)
         elif name == "big":
             targets.at_most("translate big.txt / md5sum", ratio, 0.5)
 

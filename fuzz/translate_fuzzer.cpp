@@ -1,12 +1,10 @@
-// A whole translation of the input bytes in memory, by both forms of the reader's line scan,
-// which must agree; a driver that translates is loaded back and listed, which must succeed,
-// and decompiled, which must give a description that translates into the very same driver
-// file. The only refusals allowed are those a
-// translation can cause: names that only a NUL byte or the end of the input give, and widths
-// carried by RECODE entries the planner finds no order for. The checker runs over the same
-// bytes with its observer: it must give the translator's verdict, a place to every finding
-// and to every note, and both its reports must be made; and read in pieces of a few bytes, as
-// from a pipe, it must report the same.
+// A whole translation of the input bytes in memory; a driver that translates is loaded back and
+// listed, which must succeed, and decompiled, which must give a description that translates into
+// the very same driver file. The only refusals allowed are those a translation can cause: names
+// that only a NUL byte or the end of the input give, and widths carried by RECODE entries the
+// planner finds no order for. The checker runs over the same bytes with its observer: it must give
+// the translator's verdict, a place to every finding and to every note, and both its reports must
+// be made; and read in pieces of a few bytes, as from a pipe, it must report the same.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -81,12 +79,11 @@ void checkTheChecker(std::string_view description, bool translates) {
 
 struct Outcome {
   std::string driver, diagnostic;  // one of the two
-  bool operator==(const Outcome&) const = default;
 };
 
-Outcome translate(std::string_view description, prn::ScanForm form) {
+Outcome translate(std::string_view description) {
   try {
-    return {prn::translateBytes(description, form), ""};
+    return {prn::translateBytes(description), ""};
   } catch (const prn::Diagnostic& diagnostic) {
     return {"", diagnostic.text()};
   }
@@ -96,9 +93,7 @@ Outcome translate(std::string_view description, prn::ScanForm form) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view description(reinterpret_cast<const char*>(data), size);
-  const Outcome translated = translate(description, prn::ScanForm::Vector);
-  if (translated != translate(description, prn::ScanForm::Portable))
-    fail("the two forms of the line scan translate differently", translated.diagnostic);
+  const Outcome translated = translate(description);
   checkTheChecker(description, translated.diagnostic.empty());
   if (!translated.diagnostic.empty()) return 0;
   const std::string& driver = translated.driver;

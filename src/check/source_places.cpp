@@ -110,7 +110,6 @@ void SourceTracker::scanLines(const char* begin, const char* end) {
         static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (!lineFeed) break;
     endedLine_ = line_++;
-    lineGoesOnTo_ = 0;
     endedStart_ = lineStart_;
     endedLineFeed_ = point_ + static_cast<std::uint64_t>(lineFeed - begin);
     lineStart_ = endedLineFeed_ + 1;
@@ -197,22 +196,12 @@ SourceTracker::PlacePtr SourceTracker::placeOfEnd() {
   return place;
 }
 
-std::uint64_t SourceTracker::lineOfToken() {
-  // Most warnings that are asked about stand on a line already known to go on past them.
-  std::uint64_t token = reader_.tokenOffset();
-  if (token >= lineStart_ && token < lineGoesOnTo_) return line_;
-  catchUp();
-  token = reader_.tokenOffset();
-  const char* next = stream_.cursor();
-  const void* lineFeed = std::memchr(next, '\n', static_cast<std::size_t>(stream_.limit() - next));
-  lineGoesOnTo_ = lineFeed ? stream_.offsetAt(static_cast<const char*>(lineFeed)) + 1
-                           : stream_.offsetAt(stream_.limit());
-  if (point_ != stream_.offsetAt(next)) lineGoesOnTo_ = 0;  // not caught up: know nothing
-  if (anchor_ && anchor_->offset == token) return anchor_->line;
-  if (lookaheadPlace_ && lookaheadPlace_->offset == token) return lookaheadPlace_->line;
-  if (const Mark* mark = findMarkOfToken(token)) return mark->line;
-  if (token >= point_) return point_ == lineStart_ && line_ > 1 ? endedLine_ : line_;
-  return 0;
+std::uint64_t SourceTracker::lineOfToken() const {
+  // The end of the text is shown on its last line, not on the empty line after a last line feed.
+  const bool textEnd = reader_.atEmpty() && reader_.tokenOffset() == stream_.offset();
+  const bool afterLineFeed =
+      reader_.tokenLineStart() == reader_.tokenOffset() && reader_.tokenLine() > 1;
+  return textEnd && afterLineFeed ? reader_.tokenLine() - 1 : reader_.tokenLine();
 }
 
 // The length of the reader's current token in the text: a word ends at the separator the

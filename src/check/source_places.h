@@ -63,8 +63,8 @@ class SourceTracker final : public TextTap {
   SourceTracker(const SourceTracker&) = delete;
   SourceTracker& operator=(const SourceTracker&) = delete;
 
-  // The line of the reader's current token, without making its place (0 if unknown).
-  std::uint64_t lineOfToken();
+  // The line of the reader's current token, as the reader counts it, without making its place.
+  std::uint64_t lineOfToken() const;
   // The place of the reader's current token (the end of the text for the empty token there),
   // shared with whoever keeps it; its window fills in as the text streams on.
   std::shared_ptr<const SourcePlace> placeOfToken();
@@ -111,7 +111,6 @@ class SourceTracker final : public TextTap {
   std::uint64_t line_ = 1;
   std::uint64_t lineStart_ = 0;
   std::optional<std::uint64_t> firstContent_;  // of the current line: its first non-blank
-  std::uint64_t lineGoesOnTo_ = 0;             // the current line holds every offset below this one
   // The line the last line feed taken in ended: its number, start and line feed.
   std::uint64_t endedLine_ = 0, endedStart_ = 0, endedLineFeed_ = 0;
   std::string endedTail_;  // its text before the line feed, once that block is gone

@@ -33,19 +33,6 @@ std::optional<int> readEntryCode(Reader& reader) {
   return std::nullopt;
 }
 
-// The code of an entry the line scan hands over (Reader::scanEntries), or -1 where the
-// one-token path must read the entry: at the table's end, and for a code out of range.
-int scannedEntryCode(const char* word, std::size_t length, const FontRecord& font) {
-  const int code = charCodeOf({word, length});
-  return code == kNoCode || code < font.first || code > font.last ? -1 : code;
-}
-
-// Whole lines of entries are read in place, except with an observer: it hears of each value
-// with the reader on the value's token, which only the one-token path makes.
-bool scanEntriesInPlace(const Reader& reader) {
-  return reader.observer == nullptr;
-}
-
 void requireDefinedRange(const Reader& reader, const FontRecord& font) {
   if (!font.rangeDefined()) abortTranslation(reader, kUndefinedRange, {font.name});
 }
@@ -64,11 +51,6 @@ class RecodeTableReader {
     startWorkTable();
     startIdentity();
     for (;;) {
-      if (scanEntriesInPlace(reader_))
-        reader_.scanEntries([this](const char* code, std::size_t codeLength, const char* value,
-                                   std::size_t valueLength) {
-          return takeScannedEntry(code, codeLength, {value, valueLength});
-        });
       const std::optional<int> code = readEntryCode(reader_);
       if (!code) break;
       readEntry(*code);
@@ -77,19 +59,6 @@ class RecodeTableReader {
   }
 
  private:
-  // An entry of the line scan whose new code is a number in this font, taken as readEntry
-  // takes it; false, with nothing changed, for whatever readEntry must see (another font, a
-  // code out of range, a zero width).
-  bool takeScannedEntry(const char* code, std::size_t codeLength, std::string_view newCodeWord) {
-    const int at = scannedEntryCode(code, codeLength, font_);
-    if (at < 0 || !startsWithDigit(newCodeWord)) return false;
-    if (font_.widths && widthOf(font_, at) == 0) return false;
-    const int newCode = parseDecimal(newCodeWord);
-    font_.recode->code[static_cast<std::size_t>(at - font_.first)] = lowByte(newCode);
-    carryWidth(at, newCode);
-    return true;
-  }
-
   void startWorkTable() {
     if (!font_.widths) return;
     for (std::size_t i = 0; i < font_.widths->size(); ++i)
@@ -204,15 +173,6 @@ void readProportionalTable(Reader& reader, FontRecord& font) {
   font.widths = takeStorage(reader, kNoMemoryForProportional, {font.name},
                             [&] { return std::vector<std::uint8_t>(font.rangeSize(), 0); });
   for (;;) {
-    if (scanEntriesInPlace(reader))
-      reader.scanEntries([&font](const char* code, std::size_t codeLength, const char* value,
-                                 std::size_t valueLength) {
-        const int at = scannedEntryCode(code, codeLength, font);
-        if (at < 0) return false;
-        (*font.widths)[static_cast<std::size_t>(at - font.first)] =
-            lowByte(parseDecimal({value, valueLength}));
-        return true;
-      });
     const std::optional<int> code = readEntryCode(reader);
     if (!code) break;
     if (*code < font.first || *code > font.last)

@@ -12,11 +12,14 @@ namespace prn {
 
 // The blank separates words and is dropped; an "=" and a line feed end a word and are tokens
 // of their own. Every other byte, a tab and every control character too, belongs to a word.
+inline constexpr char kBlank = ' ';
+inline constexpr char kOneCharacterTokens[] = {'=', '\n'};
+
 constexpr bool isBlank(char c) {
-  return c == ' ';
+  return c == kBlank;
 }
 constexpr bool isOneCharacterToken(char c) {
-  return c == '=' || c == '\n';
+  return c == kOneCharacterTokens[0] || c == kOneCharacterTokens[1];
 }
 constexpr bool isSeparator(char c) {
   return isBlank(c) || isOneCharacterToken(c);

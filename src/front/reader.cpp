@@ -1,6 +1,7 @@
 #include "front/reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "front/lexical.h"
 #include "front/observer.h"
@@ -67,10 +68,10 @@ std::size_t Reader::readWordRest(std::size_t length) {
   return length;
 }
 
-void Reader::readToken() {
+// The token put together character by character, from whatever the stream holds.
+void Reader::readTokenAcross() {
   std::size_t length = 0;
   if (!inputEnded_) {
-    // The common case stays within the buffer: blanks, the word and its separator.
     const char* p = stream_.cursor();
     const char* end = stream_.limit();
     if (lastChar_ == ' ') {
@@ -87,6 +88,9 @@ void Reader::readToken() {
     if (!inputEnded_) {
       tokenOffset_ = stream_.offsetAt(p) - 1;
       token_[length++] = static_cast<char>(lastChar_);
+      // Counted before the rest of the token is read, which may refill the buffer or tell the
+      // observer of a cut word: whoever looks then sees the token's line.
+      countLine(lastChar_ == '\n', false);
       // A line feed and an "=" are tokens of one character; anything else starts a word.
       if (lastChar_ == '\n' || lastChar_ == '=') {
         stream_.consume(p);
@@ -118,9 +122,11 @@ void Reader::readToken() {
       }
     } else {
       tokenOffset_ = stream_.offset();  // the blanks ran to the end of the input
+      countLine(false, true);
     }
   } else {
     tokenOffset_ = stream_.offset();
+    countLine(false, true);
   }
   tokenLength_ = length;
 }

@@ -24,36 +24,27 @@ class TranslationObserver;
 // ends at its first NUL, so a word that begins with NUL reads as the empty token.
 class Reader {
  public:
-  Reader(DosTextStream& stream, std::string sourceName, ScanForm scanForm = ScanForm::Vector)
-      : stream_(stream), sourceName_(std::move(sourceName)), scanForm_(scanForm) {}
+  Reader(DosTextStream& stream, std::string sourceName)
+      : stream_(stream), sourceName_(std::move(sourceName)) {}
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
-  void readToken();
+  // Most tokens lie whole in the buffer and are read there, in place; the others (one that
+  // runs past the buffer, holds a NUL or is cut, blanks that run on) take the long way.
+  void readToken() {
+    readTokensWhile<kSingleWindow>([](std::string_view) { return false; });
+  }
+  // Reads tokens as readToken does, and hands each that lies whole in the buffer to
+  // take(std::string_view) as it stands there, without making it the current token, for as
+  // long as take accepts them (returns true). The first token that take refuses, or that
+  // readToken must put together, becomes the current token, as readToken leaves it. take must
+  // refuse the end-of-line token: lines are counted where a token becomes current. The loops
+  // that read most tokens without a second look (the words of a sequence) pay for the masks
+  // once per window of them.
+  template <std::size_t Width = kMaskWindow, typename Take>
+  void readTokensWhile(Take&& take);
   // Discards the rest of the line, its end-of-line token included, and reads the next token.
   void skipLine();
-
-  // Reads in place the words that follow on the current line, as readToken would read them
-  // one by one, and hands each to take(const char* word, std::size_t length) while it takes
-  // them (returns true); take may read the three bytes after a word's first whatever its
-  // length. Only words that readToken makes whole are handed over: none with a NUL, none cut.
-  // Stops before a word it does not hand over or take refuses, before any token that is no
-  // word, after a word that ends at an "=" or a line feed, and before a word that runs past
-  // the buffered input. The reader is then where readToken would have left it after the last
-  // word taken (with the current token unchanged when none was), so the caller reads on with
-  // readToken, which deals with whatever stopped the scan.
-  template <typename Take>
-  void scanWords(Take&& take);
-
-  // The same for the entries of a table, CODE=VALUE written as one run (no blank at the "="),
-  // each followed by a blank or a line feed, with blanks and line ends between them: hands
-  // take(const char* code, std::size_t codeLength, const char* value, std::size_t valueLength)
-  // each entry while it takes them, dropping the end-of-line tokens between them as the table
-  // readers drop them. Hands over only words that readToken makes whole, within the buffered
-  // input. Stops before anything else, leaving the reader where readToken would have left it
-  // after the last value taken, or as it was when none was.
-  template <typename Take>
-  void scanEntries(Take&& take);
 
   std::string_view token() const { return {token_, tokenLength_}; }
   bool tokenIs(std::string_view word) const { return token() == word; }
@@ -77,8 +68,35 @@ class Reader {
   // Position in the filtered input of the current token's first character; for the empty
   // token of the input's end, the length of the filtered input.
   std::uint64_t tokenOffset() const { return tokenOffset_; }
+  // The line of the current token, counted from 1 (an end-of-line token is on the line it
+  // ends, the empty token of the input's end after the last line feed), the offset where that
+  // line starts, and whether the token is a word or "=" with nothing but blanks before it on
+  // its line.
+  std::uint64_t tokenLine() const { return line_; }
+  std::uint64_t tokenLineStart() const { return lineStart_; }
+  bool firstWordOfLine() const { return firstWordOfLine_; }
 
  private:
+  // Where the reader stands: the stream's cursor, and the character taken last, which stands
+  // just before the cursor unless it is a blank or the input's end.
+  struct Point {
+    const char* cursor;
+    int lastChar;
+  };
+  // A token found in a window of `Width` characters is shorter, so that many are copied,
+  // which costs less than copying the token's length; the text stays when the buffer is
+  // refilled (the checker reads on after the translation's end).
+  template <std::size_t Width>
+  void takeToken(const char* first, Point at) {
+    std::memcpy(token_, first, Width);
+    tokenLength_ = static_cast<std::size_t>(at.cursor - 1 - first);
+    tokenOffset_ = stream_.offsetAt(first);
+    stream_.consume(at.cursor);
+    lastChar_ = at.lastChar;
+    countLine(*first == '\n', false);
+  }
+
+  void readTokenAcross();
   int nextChar() {
     int c = stream_.get();
     if (c == DosTextStream::kEnd) [[unlikely]]
@@ -86,172 +104,106 @@ class Reader {
     return c;
   }
   void markInputEnd();
+  // A token begins at tokenOffset_: it stands on the line the tokens before it left.
+  void countLine(bool lineEnd, bool inputEnd) {
+    line_ = nextLine_;
+    lineStart_ = nextLineStart_;
+    firstWordOfLine_ = !lineBegun_ && !lineEnd && !inputEnd;
+    lineBegun_ = !lineEnd;
+    if (lineEnd) {
+      ++nextLine_;
+      nextLineStart_ = tokenOffset_ + 1;
+    }
+  }
   void skipBlanks();
   std::size_t readWordRest(std::size_t length);
   std::size_t finishWord(std::size_t length);
   void reportCutWord();
   void skipToLineEnd();
   std::size_t textLength(std::size_t length) const;
-  // The last word a scan took in place, at `text` in the buffer, becomes the current token.
-  void takeToken(const char* text, std::size_t length) {
-    std::memcpy(token_, text, length);
-    tokenLength_ = length;
-    tokenOffset_ = stream_.offsetAt(text);
-  }
 
   DosTextStream& stream_;
   std::string sourceName_;
-  ScanForm scanForm_;
-  char token_[kMaxWord + 2] = {};
   std::size_t tokenLength_ = 0;
   int lastChar_ = ' ';
   bool inputEnded_ = false;
   std::uint64_t tokenOffset_ = 0;
+  std::uint64_t line_ = 1, lineStart_ = 0;
+  bool firstWordOfLine_ = false;
+  // The line the next token stands on, where it starts, and whether a token stood there yet.
+  std::uint64_t nextLine_ = 1, nextLineStart_ = 0;
+  bool lineBegun_ = false;
+  static constexpr std::size_t kSingleWindow = 16;
+  char token_[std::max(kMaxWord + 2, kMaskWindow)] = {};
 };
 
-template <typename Take>
-void Reader::scanWords(Take&& take) {
-  if (lastChar_ != ' ') return;
-  const char* taken = nullptr;  // the last word taken, and its length
-  std::size_t takenLength = 0;
-  // Where the scan leaves the stream, and whether it goes on after the next refill (blanks
-  // ran to the end of the buffer).
-  const char* stop = nullptr;
-  bool refill = false;
-  // Takes the words of one block of the buffer; the next block, or null when the scan ends.
-  // The character before a block is always a blank, so no word runs into it from before.
-  auto scanBlock = [&](const char* block, const char* end) -> const char* {
-    const std::size_t valid =
-        std::min<std::size_t>(static_cast<std::size_t>(end - block), kMaskBlock);
-    const SeparatorMasks masks = separatorMasks(scanForm_, block);
-    const std::uint64_t separators = masks.blank | masks.other;
-    const std::uint64_t after = (separators << 1) | 1;  // bit i: character i-1 ends words
-    std::uint64_t starts = ~separators & after;
-    const std::uint64_t ends = separators & ~after;
-    // The first character the words must not reach: an "=", a line feed, a NUL, or the end.
-    const std::uint64_t beyond = valid == kMaskBlock ? 0 : ~std::uint64_t{0} << valid;
-    const unsigned limit = static_cast<unsigned>(std::countr_zero(masks.other | beyond));
-    const std::uint64_t below =
-        limit == kMaskBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << limit) - 1;
-    // The words that end before the limit; each starts at the lowest start not yet taken.
-    const std::uint64_t allStarts = starts, allWordEnds = ends & below;
-    std::uint64_t wordEnds = allWordEnds;
-    bool refused = false;
-    while (wordEnds != 0) {
-      // Every word end has its start before it, so `starts` is not empty here.
-      const std::size_t start = static_cast<unsigned>(__builtin_ctzll(starts));
-      const std::size_t wordEnd = static_cast<unsigned>(__builtin_ctzll(wordEnds));
-      if (!take(block + start, wordEnd - start)) {
-        refused = true;
-        break;
-      }
-      starts &= starts - 1;
-      wordEnds &= wordEnds - 1;
-    }
-    // The last word taken is the one of the highest start and end the loop cleared.
-    if (wordEnds != allWordEnds) {
-      const unsigned start = 63 - static_cast<unsigned>(std::countl_zero(allStarts & ~starts));
-      const unsigned wordEnd =
-          63 - static_cast<unsigned>(std::countl_zero(allWordEnds & ~wordEnds));
-      taken = block + start;
-      takenLength = wordEnd - start;
-    }
-    if (refused) {
-      stop = block + std::countr_zero(starts);
-      return nullptr;
-    }
-    const unsigned next = static_cast<unsigned>(std::countr_zero(starts));
-    if (next >= limit) {
-      // Blanks up to the limit: the block is done, or the scan stops at what lies there.
-      if (limit == kMaskBlock) return block + kMaskBlock;
-      stop = block + limit;
-      refill = limit == valid;
-      return nullptr;
-    }
-    if (limit == kMaskBlock) {
-      // A word runs past the block: the next block begins with it, unless it already did.
-      if (next != 0) return block + next;
-    } else if (limit != valid && block[limit] != '\0') {
-      // A word that ends at an "=" or a line feed ends the scan; one at a NUL is left whole.
-      if (take(block + next, std::size_t{limit - next})) {
-        taken = block + next;
-        takenLength = limit - next;
-        lastChar_ = static_cast<unsigned char>(block[limit]);
-        stop = block + limit + 1;
-        return nullptr;
-      }
-    }
-    stop = block + next;
-    return nullptr;
-  };
-  while (stream_.fill()) {
-    const char* const end = stream_.limit();
-    for (const char* block = stream_.cursor(); block;) block = scanBlock(block, end);
-    if (taken) {
-      takeToken(taken, takenLength);
-      taken = nullptr;
-    }
-    stream_.consume(stop);
-    if (!refill) return;
-    refill = false;
-  }
+// The tokens of one window of characters: where each starts, where words end, and how far
+// the window may be read (to its first NUL, which the buffer's limit is too).
+struct TokenWindow {
+  std::uint64_t starts;
+  std::uint64_t oneCharacter;  // an "=" or a line feed
+  std::uint64_t ends;          // a separator or a NUL
+  std::size_t readable;        // tokens and the characters that end them lie before this
+};
+
+template <std::size_t Width>
+[[gnu::always_inline]] inline TokenWindow tokenWindowAt(const char* base, const char* limit) {
+  const SeparatorMasks masks = vectorMasks<Width>(base);
+  const std::uint64_t nul = masks.wordEnds & ~masks.separators;
+  const std::size_t beforeNul = nul == 0 ? Width : static_cast<std::size_t>(std::countr_zero(nul));
+  // A token starts after a separator and at an "=" or a line feed; the character before the
+  // window ended a token, or was a blank, so bit 0 starts one too.
+  const std::uint64_t oneCharacter = masks.separators & ~masks.blanks;
+  return {(~masks.blanks & ((masks.separators << 1) | 1)) | oneCharacter, oneCharacter,
+          masks.wordEnds, std::min(beforeNul, static_cast<std::size_t>(limit - base))};
 }
 
-template <typename Take>
-void Reader::scanEntries(Take&& take) {
-  if (lastChar_ != ' ' && lastChar_ != '\n') return;
-  if (!stream_.fill()) return;
-  const char* const end = stream_.limit();
-  // Where the reader resumes: after the separator of the last value taken.
-  const char* resume = stream_.cursor();
-  int resumeChar = lastChar_;
-  const char* taken = nullptr;
-  std::size_t takenLength = 0;
-  const char* block = resume;
-  std::size_t next = 0;  // in block: the first character not yet passed over
-  std::size_t valid = 0;
-  std::uint64_t equalSigns = 0, gaps = 0, nonWord = 0;
-  auto startBlock = [&](const char* at) {
-    block = at;
-    next = 0;
-    valid = std::min<std::size_t>(static_cast<std::size_t>(end - block), kMaskBlock);
-    const SeparatorMasks masks = separatorMasks(scanForm_, block);
-    equalSigns = masks.equals;
-    gaps = masks.blank | masks.lineFeed;
-    nonWord = masks.blank | masks.other;
-  };
-  startBlock(block);
+template <std::size_t Width, typename Take>
+void Reader::readTokensWhile(Take&& take) {
+  // At the input's end, and with nothing buffered (the buffer holds nothing known yet).
+  if (lastChar_ < 0 || stream_.cursor() == stream_.limit()) return readTokenAcross();
+  // The next token begins with the character taken last, unless that is a blank.
+  const char* base = stream_.cursor() - (lastChar_ == ' ' ? 0 : 1);
+  Point at{stream_.cursor(), lastChar_};
+  bool taken = false;  // a token was handed over in place
   for (;;) {
-    const std::uint64_t rest = next < kMaskBlock ? ~gaps >> next : 0;
-    if (rest == 0 && valid == kMaskBlock) {
-      startBlock(block + kMaskBlock);  // blanks and line ends to the end of the block
+    const TokenWindow window = tokenWindowAt<Width>(base, stream_.limit());
+    std::uint64_t starts = window.starts;
+    std::size_t start = 0;
+    for (; starts != 0; starts &= starts - 1) {
+      start = static_cast<std::size_t>(std::countr_zero(starts));
+      // The character that ends the token: the next after an "=" or a line feed, the first
+      // separator or NUL after a word's start (64 when the window holds none).
+      const std::size_t wordEnd =
+          static_cast<std::size_t>(std::countr_zero(window.ends & (~std::uint64_t{1} << start)));
+      const std::size_t end = (window.oneCharacter >> start) & 1 ? start + 1 : wordEnd;
+      if (end >= window.readable) break;
+      const char* const first = base + start;
+      at = {base + end + 1, static_cast<unsigned char>(base[end])};
+      if (!take(std::string_view(first, end - start))) {
+        lineBegun_ |= taken;
+        takeToken<Width>(first, at);
+        return;
+      }
+      taken = true;
+    }
+    if (starts == 0) {
+      // Blanks to the end of the window, after the last token, unless the window holds less.
+      if (window.readable < Width) break;
+      if (at.cursor < base + Width) at = {base + Width, ' '};
+      if (at.cursor == stream_.limit()) break;
+      base = at.cursor - (at.lastChar == ' ' ? 0 : 1);
       continue;
     }
-    const std::size_t start = next + static_cast<std::size_t>(std::countr_zero(rest));
-    // Past the buffered input, or no word there: the one-token path goes on from the resume.
-    if (rest == 0 || start >= valid || ((nonWord >> start) & 1)) break;
-    const std::size_t equals = start + static_cast<std::size_t>(std::countr_zero(nonWord >> start));
-    const std::size_t value = equals + 1;
-    const std::uint64_t valueEnds = value < kMaskBlock ? nonWord >> value : 0;
-    const std::size_t valueEnd =
-        valueEnds ? value + static_cast<std::size_t>(std::countr_zero(valueEnds)) : kMaskBlock;
-    if (valueEnd >= valid) {
-      if (start == 0) break;      // longer than a block, or cut by the buffer's end
-      startBlock(block + start);  // an entry across blocks: one block from its start holds it
-      continue;
-    }
-    const bool wellFormed =
-        ((equalSigns >> equals) & 1) && valueEnd > value && ((gaps >> valueEnd) & 1);
-    if (!wellFormed || !take(block + start, equals - start, block + value, valueEnd - value)) break;
-    taken = block + value;
-    takenLength = valueEnd - value;
-    resume = block + valueEnd + 1;
-    resumeChar = static_cast<unsigned char>(block[valueEnd]);
-    next = valueEnd + 1;
+    // A token the window does not hold: a window from its start may, unless it began there
+    // or lies past what can be read.
+    if (start == 0 || start >= window.readable) break;
+    base += start;
   }
-  if (taken) takeToken(taken, takenLength);
-  lastChar_ = resumeChar;
-  stream_.consume(resume);
+  stream_.consume(at.cursor);
+  lastChar_ = at.lastChar;
+  lineBegun_ |= taken;
+  readTokenAcross();
 }
 
 // Ends the translation: "BAD DRIVER in <command> command" and the message, no line end.

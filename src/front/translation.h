@@ -10,8 +10,8 @@
 namespace prn {
 
 struct Translation {
-  Translation(DosTextStream& stream, std::string sourceName, ScanForm scanForm = ScanForm::Vector)
-      : reader(stream, std::move(sourceName), scanForm) {}
+  Translation(DosTextStream& stream, std::string sourceName)
+      : reader(stream, std::move(sourceName)) {}
 
   // Every handler reaches the reader, so it also carries the optional observer of what the
   // translation accepts silently (reader.observer; prncheck sets one, prncomp none).

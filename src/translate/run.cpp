@@ -48,10 +48,10 @@ std::string writeTranslatedDriver(const Translation& t) {
   }
 }
 
-std::string translateBytes(std::string_view description, ScanForm scanForm) {
+std::string translateBytes(std::string_view description) {
   MemoryInput input(description);
   DosTextStream stream(input);
-  Translation t(stream, "", scanForm);
+  Translation t(stream, "");
   initDriverImage(t.image);
   translateDescription(t);
   return writeTranslatedDriver(t);

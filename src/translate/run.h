@@ -20,7 +20,7 @@ void translateDescription(Translation& t);
 std::string writeTranslatedDriver(const Translation& t);
 
 // A whole translation of description bytes held in memory: the driver file's bytes, or a
-// thrown Diagnostic. `scanForm` picks the form of the reader's separator masks.
-std::string translateBytes(std::string_view description, ScanForm scanForm = ScanForm::Vector);
+// thrown Diagnostic.
+std::string translateBytes(std::string_view description);
 
 }  // namespace prn

@@ -4,11 +4,14 @@
 
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/decimal.h"
 #include "base/mnemonics.h"
+#include "fonts/font_tables.h"
 #include "front/observer.h"
 #include "front/separator_masks.h"
 #include "front/sequences.h"
@@ -166,7 +169,7 @@ namespace prn {
 namespace {
 
 // The lexical rules written the slow way, one character at a time, to check the reader's
-// block-scanning paths against. It reads the text as the DOS stream delivers it (carriage
+// in-place path against. It reads the text as the DOS stream delivers it (carriage
 // returns dropped, nothing from a Ctrl-Z on).
 class ReferenceReader {
  public:
@@ -200,6 +203,20 @@ class ReferenceReader {
   std::string text() const { return token_.substr(0, token_.find('\0')); }
   int lastChar() const { return last_; }
   std::uint64_t offset() const { return offset_; }
+  // The line of the current token: one more than the line feeds before it.
+  std::uint64_t line() const {
+    return 1 + static_cast<std::uint64_t>(std::count(text_.begin(), text_.begin() + offset_, '\n'));
+  }
+  std::uint64_t lineStart() const {
+    const std::size_t lineFeed = offset_ == 0 ? std::string::npos : text_.rfind('\n', offset_ - 1);
+    return lineFeed == std::string::npos ? 0 : lineFeed + 1;
+  }
+  // Nothing but blanks before the token on its line, which is no line end and not the end.
+  bool firstWordOfLine() const {
+    if (offset_ == text_.size() || token_ == "\n") return false;
+    const std::size_t start = lineStart();
+    return text_.find_first_not_of(' ', start) == offset_;
+  }
 
   // What the observer hears, in the words RecordingObserver writes them.
   std::vector<std::string> events;
@@ -269,6 +286,39 @@ ReferenceSequence referenceSequence(ReferenceReader& reader) {
   reader.readToken();
   if (bytes.empty()) return {};
   return {bytes, ""};
+}
+
+// A PROPORTIONAL table over codes first..last of font "f", read as the rules say: the widths,
+// and the diagnostic when there is one. The table ends at the first token that is no code,
+// end-of-line tokens passed over.
+struct ReferenceTable {
+  std::string widths;
+  std::string diagnostic;
+};
+
+ReferenceTable referenceTable(ReferenceReader& reader, int first, int last) {
+  ReferenceTable table{std::string(static_cast<std::size_t>(last - first + 1), '\0'), ""};
+  for (;;) {
+    do reader.readToken();
+    while (reader.text() == "\n");
+    std::string token = reader.text();
+    const int code = referenceCode(token);
+    if (code == -1) return table;
+    if (code < first || code > last) {
+      table.diagnostic =
+          "BAD DRIVER in INIT command: Code out of range in PROPROTIONAL table in font 'f'";
+      return table;
+    }
+    reader.readToken();
+    if (reader.text() != "=") {
+      table.diagnostic = "BAD DRIVER in INIT command: No '=' in PROPORTIONAL table in font 'f'";
+      return table;
+    }
+    reader.readToken();
+    const int width = parseDecimal(reader.text()) & 0xFF;
+    reader.events.push_back("stored " + std::to_string(width) + " from " + reader.text());
+    table.widths[static_cast<std::size_t>(code - first)] = static_cast<char>(width);
+  }
 }
 
 class RecordingObserver final : public TranslationObserver {
@@ -395,7 +445,8 @@ std::string tableLines(Random& random) {
       else if (random.below(30) == 0)
         text += std::string(40 + random.below(40), '7') + "=" + std::to_string(random.below(99));
       else
-        text += sequenceWord(random) + "=" + sequenceWord(random);
+        text += sequenceWord(random) + random.pick({"=", "=", " = ", "  =", "= "}) +
+                sequenceWord(random);
       text += random.below(5) == 0 ? "  " : " ";
     }
     text += random.below(6) == 0 ? "\n\n" : "\n";
@@ -415,12 +466,13 @@ std::string shown(const SequenceSlot& bytes) {
 }
 
 // Reads the text with the reader and with the reference side by side, by random steps that
-// are mostly whole sequences, and fails at the first difference.
-void checkAgainstReference(const std::string& text, Random& random, ScanForm form,
-                           std::size_t largestChunk, const std::string& label) {
+// are mostly whole sequences, and tokens, skipped lines and tables, and fails at the first
+// difference.
+void checkAgainstReference(const std::string& text, Random& random, std::size_t largestChunk,
+                           const std::string& label) {
   ChunkedInput raw(text, random.below(1000), largestChunk);
   DosTextStream stream(raw);
-  Reader reader(stream, "d.txt", form);
+  Reader reader(stream, "d.txt");
   RecordingObserver observer;
   reader.observer = &observer;
   reader.commandName = "INIT";
@@ -436,44 +488,34 @@ void checkAgainstReference(const std::string& text, Random& random, ScanForm for
       reader.skipLine();
       reference.skipLine();
       // A skipped line's words are passed over unmade: what the observer hears of them is
-      // no concern of the line scan.
+      // no concern of the reader's.
       observer.events.clear();
       reference.events.clear();
-    } else if (kind == 3) {
-      // The table scan: the entries it hands over are the next tokens, CODE, "=" and VALUE,
-      // with end-of-line tokens dropped before each, and it leaves the reader where reading
-      // them one by one does.
-      std::vector<std::pair<std::string, std::string>> entries;
-      const unsigned accept = random.below(12);
-      reader.scanEntries([&](const char* code, std::size_t codeLength, const char* value,
-                             std::size_t valueLength) {
-        if (entries.size() == accept) return false;
-        entries.emplace_back(std::string(code, codeLength), std::string(value, valueLength));
-        return true;
-      });
-      for (const auto& [code, value] : entries) {
-        do reference.readToken();
-        while (reference.text() == "\n");
-        ASSERT_EQ(code, reference.text()) << label << " step " << step;
-        reference.readToken();
-        ASSERT_EQ("=", reference.text()) << label << " step " << step;
-        reference.readToken();
-        ASSERT_EQ(value, reference.text()) << label << " step " << step;
-      }
     } else if (kind == 2) {
-      // The line scan alone: the words it hands over are the next tokens, and it leaves the
-      // reader where reading them one by one does.
-      std::vector<std::string> words;
-      const unsigned accept = random.below(12);
-      reader.scanWords([&](const char* word, std::size_t length) {
-        if (words.size() == accept) return false;
-        words.emplace_back(word, length);
-        return true;
-      });
-      for (const std::string& word : words) {
+      for (unsigned n = random.below(12); n > 0; --n) {
+        reader.readToken();
         reference.readToken();
-        ASSERT_EQ(word, reference.text()) << label << " step " << step;
+        ASSERT_EQ(std::string(reader.token()), reference.text()) << label << " step " << step;
       }
+    } else if (kind == 3) {
+      // A table over a range that some of its codes fall out of.
+      const int first = random.below(2) ? 0 : static_cast<int>(random.below(100));
+      const int last = random.below(2) ? 255 : first + static_cast<int>(random.below(100));
+      FontRecord font;
+      font.name = "f";
+      font.first = static_cast<std::uint8_t>(first);
+      font.last = static_cast<std::uint8_t>(last);
+      try {
+        readProportionalTable(reader, font);
+        got = std::string(font.widths->begin(), font.widths->end());
+      } catch (const Diagnostic& d) {
+        got = d.text();
+      }
+      const ReferenceTable expected = referenceTable(reference, first, last);
+      want = expected.diagnostic.empty() ? expected.widths : expected.diagnostic;
+      ASSERT_EQ(got, want) << label << " step " << step;
+      ASSERT_EQ(observer.events, reference.events) << label << " step " << step;
+      if (!expected.diagnostic.empty()) return;
     } else {
       try {
         got = shown(readSequence(reader));
@@ -489,88 +531,100 @@ void checkAgainstReference(const std::string& text, Random& random, ScanForm for
     ASSERT_EQ(std::string(reader.token()), reference.text()) << label << " step " << step;
     ASSERT_EQ(reader.lastChar(), reference.lastChar()) << label << " step " << step;
     ASSERT_EQ(reader.tokenOffset(), reference.offset()) << label << " step " << step;
+    ASSERT_EQ(reader.tokenLine(), reference.line()) << label << " step " << step;
+    ASSERT_EQ(reader.tokenLineStart(), reference.lineStart()) << label << " step " << step;
+    ASSERT_EQ(reader.firstWordOfLine(), reference.firstWordOfLine()) << label << " step " << step;
     ASSERT_EQ(observer.events, reference.events) << label << " step " << step;
   }
 }
 
-// Both forms of the line scan's masks, over inputs read in pieces of every size: one byte
-// at a time, a few, and more than the reader's buffer.
+// Inputs read in pieces of every size: one byte at a time, a few, and more than the reader's
+// buffer, so that tokens stand wholly in the buffer, across its end and at its limit.
 TEST(Reader, ReadsAsTheCharacterRulesSay) {
   const std::size_t chunkings[] = {1, 7, 97, 1000, 200000};
-  for (ScanForm form : {ScanForm::Vector, ScanForm::Portable}) {
-    Random random(form == ScanForm::Vector ? 7 : 8);
+  for (unsigned seed : {7u, 8u}) {
+    Random random(seed);
     for (int round = 0; round < 1500; ++round) {
       const std::string text = round % 4 == 0   ? characterSoup(random)
                                : round % 4 == 1 ? tableLines(random)
                                                 : sequenceLines(random);
       const std::size_t largest = random.pick(chunkings);
-      const std::string label = std::string(form == ScanForm::Vector ? "vector" : "portable") +
-                                " round " + std::to_string(round);
-      checkAgainstReference(text, random, form, largest, label);
+      const std::string label = "seed " + std::to_string(seed) + " round " + std::to_string(round);
+      checkAgainstReference(text, random, largest, label);
       if (testing::Test::HasFatalFailure()) return;
     }
   }
 }
 
-// The table scan hands over an entry only when reading it token by token gives the code, an
-// "=" and the value, and leaves the reader just after the last value it took.
-TEST(Reader, TableScanHandsOverOnlyWholeEntries) {
+// A table's entries whatever the blanks and line ends between their tokens; the table ends at
+// the first token that is no code, which stays as it was read. A one-character code is its
+// character, whatever it looks like.
+TEST(Reader, TableEntriesAreReadTokenByToken) {
   struct Case {
     std::string input;
-    std::vector<std::string> entries;
-    std::string next;  // the token read after the scan
+    std::vector<std::pair<int, int>> widths;  // code and width; every other code 0
+    std::string next;                         // the token after the table, or the diagnostic
   };
+  const std::string noEquals =
+      "BAD DRIVER in INIT command: No '=' in PROPORTIONAL table in font 'f'";
   const Case cases[] = {
-      {"1=2 3=4\n", {"1=2", "3=4"}, "<LF>"},
-      {"1=2\n\n  3=4 X\n", {"1=2", "3=4"}, "X"},
-      {"1=2 3=4\n\nX", {"1=2", "3=4"}, "<LF>"},
-      {std::string("1=2\0 3=4\n", 10), {}, "1"},
-      {"1=2=3 4=5\n", {}, "1"},
-      {"1= 2\n", {}, "1"},
-      {"1 =2\n", {}, "1"},
-      {"1=2 =3\n", {"1=2"}, "="},
-      {"1=2", {}, "1"},
+      {"1=2 3=4\nON\n", {{'1', 2}, {'3', 4}}, "ON"},
+      {"1=2\n\n  3=4 ON\n", {{'1', 2}, {'3', 4}}, "ON"},
+      {"1 = 2  ESCAPE= 300 HT =7pt\n 065  =  9 ON", {{'1', 2}, {27, 44}, {9, 7}, {65, 9}}, "ON"},
+      {std::string("1=2\0 3=4\n", 10), {{'1', 2}, {'3', 4}}, ""},
+      {"1= 2\n", {{'1', 2}}, ""},
+      {"65535=1", {}, "65535"},
+      {"1=2=3", {}, noEquals},
+      {"A B", {}, noEquals},
+      {"300=1",
+       {},
+       "BAD DRIVER in INIT command: Code out of range in PROPROTIONAL table in font 'f'"},
   };
   for (const Case& c : cases) {
     test::ReaderOver over(c.input);
-    std::vector<std::string> entries;
-    over.reader.scanEntries(
-        [&](const char* code, std::size_t codeLength, const char* value, std::size_t valueLength) {
-          entries.push_back(std::string(code, codeLength) + "=" + std::string(value, valueLength));
-          return true;
-        });
-    over.reader.readToken();
-    EXPECT_EQ(entries, c.entries) << c.input;
-    EXPECT_EQ(over.reader.atEndOfLine() ? "<LF>" : std::string(over.reader.token()), c.next)
-        << c.input;
+    over.reader.commandName = "INIT";
+    FontRecord font;
+    font.name = "f";
+    font.first = 0;
+    font.last = 255;
+    std::string next;
+    try {
+      readProportionalTable(over.reader, font);
+      next = over.reader.token();
+    } catch (const Diagnostic& d) {
+      next = d.text();
+    }
+    EXPECT_EQ(next, c.next) << c.input;
+    if (next != c.next || next.starts_with("BAD DRIVER")) continue;
+    std::vector<std::uint8_t> widths(256, 0);
+    for (const auto& [code, width] : c.widths) widths[static_cast<std::size_t>(code)] = width;
+    EXPECT_EQ(*font.widths, widths) << c.input;
   }
 }
 
-// The two forms of the masks agree on every byte value, wherever it stands in the block.
+// The two forms of the masks agree on every byte value, wherever it stands in the window.
 TEST(SeparatorMasks, BothFormsAgree) {
   Random random(11);
-  char block[kMaskBlock];
+  char window[kMaskWindow];
   for (int round = 0; round < 2000; ++round) {
-    for (char& c : block) c = static_cast<char>(round < 256 ? round : random.below(256));
+    for (char& c : window) c = static_cast<char>(round < 256 ? round : random.below(256));
     if (round >= 256)
-      for (int i = 0; i < 8; ++i)
-        block[random.below(kMaskBlock)] = random.pick({' ', '=', '\n', '\0'});
-    const SeparatorMasks vector = vectorMasks(block), portable = portableMasks(block);
-    ASSERT_EQ(vector.blank, portable.blank) << round;
-    ASSERT_EQ(vector.equals, portable.equals) << round;
-    ASSERT_EQ(vector.lineFeed, portable.lineFeed) << round;
-    ASSERT_EQ(vector.other, portable.other) << round;
+      for (int i = 0; i < 4; ++i)
+        window[random.below(kMaskWindow)] = random.pick({' ', '=', '\n', '\0'});
+    const SeparatorMasks vector = vectorMasks(window), portable = portableMasks(window);
+    ASSERT_EQ(vector.blanks, portable.blanks) << round;
+    ASSERT_EQ(vector.wordEnds, portable.wordEnds) << round;
   }
-  // Spelled out for one block: the bit of a character is its place.
-  std::memset(block, 'x', sizeof block);
-  block[0] = ' ';
-  block[5] = '=';
-  block[6] = '\n';
-  block[63] = '\0';
-  const SeparatorMasks masks = portableMasks(block);
-  EXPECT_EQ(masks.blank, 1u);
-  EXPECT_EQ(masks.other,
-            (std::uint64_t{1} << 5) | (std::uint64_t{1} << 6) | (std::uint64_t{1} << 63));
+  // Spelled out for one window: the bit of a character is its place.
+  std::memset(window, 'x', sizeof window);
+  window[0] = ' ';
+  window[5] = '=';
+  window[6] = '\n';
+  window[9] = '\t';
+  window[15] = '\0';
+  const SeparatorMasks masks = portableMasks(window);
+  EXPECT_EQ(masks.blanks, 1u);
+  EXPECT_EQ(masks.wordEnds, 1u | 1u << 5 | 1u << 6 | 1u << 15);
 }
 
 }  // namespace
@@ -599,6 +653,23 @@ TEST(ReaderOffsets, CountFilteredCharactersAndPutTheEndAfterTheLast) {
   EXPECT_EQ(offsetsOf(""), (std::vector<std::uint64_t>{0}));
   // A word that begins with a NUL is empty but keeps its own place, short of the end.
   EXPECT_EQ(offsetsOf(std::string("A \0B\n", 5)), (std::vector<std::uint64_t>{0, 2}));
+}
+
+// Each token's line, where that line starts, and whether the token is the first word on it.
+TEST(ReaderLines, CountLineEndsAndMarkTheFirstWord) {
+  test::ReaderOver over("A B\n  C\n\n=D");
+  Reader& reader = over.reader;
+  std::vector<std::string> got;
+  do {
+    reader.readToken();
+    got.push_back((reader.atEndOfLine() ? std::string("<LF>") : std::string(reader.token())) + " " +
+                  std::to_string(reader.tokenLine()) + " " +
+                  std::to_string(reader.tokenLineStart()) +
+                  (reader.firstWordOfLine() ? " first" : ""));
+  } while (!reader.atEmpty());
+  EXPECT_EQ(got,
+            (std::vector<std::string>{"A 1 0 first", "B 1 0", "<LF> 1 0", "C 2 4 first", "<LF> 2 4",
+                                      "<LF> 3 8", "= 4 9 first", "D 4 9", " 4 9"}));
 }
 
 }  // namespace

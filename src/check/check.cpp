@@ -140,6 +140,9 @@ class Watcher final : public TranslationObserver {
   }
 
   void onWordCut(const Reader& reader, std::uint64_t length) override {
+    // A word that begins with a NUL reads as no word at all, so nothing of it is cut: a run of
+    // NUL bytes is the NUL's warning's to tell.
+    if (options_.warnings && tracker_.placeOfToken()->atNul) return;
     warn(reader, WarningKind::WordCut, [&] {
       return formatMessage(
           kWordCut, {decimalText(static_cast<long long>(length)), static_cast<int>(kMaxWord)});

@@ -1,9 +1,12 @@
 #include "check/report.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "base/cp866.h"
 #include "base/format.h"
+#include "platform/console.h"
 
 namespace prn {
 
@@ -34,18 +37,49 @@ std::string oneLine(std::string_view message) {
   return out;
 }
 
+// A file name as the report line writes it: as it is, which the editors' error formats read,
+// unless it holds a control character (a line feed would begin a line that reads as a finding
+// of its own): then each is escaped, a line feed as "\n" and the others as three octal digits,
+// and a backslash is doubled so that the escapes read back.
+std::string reportedFileName(std::string_view name) {
+  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  if (std::none_of(name.begin(), name.end(), control)) return std::string(name);
+  std::string out;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\\')
+      out += "\\\\";
+    else if (control(c))
+      out += {'\\', static_cast<char>('0' + (byte >> 6)),
+              static_cast<char>('0' + ((byte >> 3) & 7)), static_cast<char>('0' + (byte & 7))};
+    else
+      out += c;
+  }
+  return out;
+}
+
 // The excerpt, then a caret under its place; tabs before it are copied, so the caret stands
-// under its character whatever a tab's width on the screen.
-void appendCaret(std::string& out, const Excerpt& excerpt) {
+// under its character whatever a tab's width on the screen, and in the terminal form an
+// escaped byte before it takes the columns of its escape.
+void appendCaret(std::string& out, const Excerpt& excerpt, ReportShown shown) {
   out += excerpt.text;
   out += '\n';
-  for (std::size_t i = 0; i < excerpt.caret; ++i)
-    out += i < excerpt.text.size() && excerpt.text[i] == '\t' ? '\t' : ' ';
+  for (std::size_t i = 0; i < excerpt.caret; ++i) {
+    const auto byte = static_cast<unsigned char>(i < excerpt.text.size() ? excerpt.text[i] : ' ');
+    if (byte == '\t')
+      out += '\t';
+    else if (shown == ReportShown::ControlsEscaped && isShownEscaped(byte))
+      out.append(shownEscaped(byte).size(), ' ');
+    else
+      out += ' ';
+  }
   out += "^\n";
 }
 
-void appendFinding(std::string& out, const Finding& finding) {
-  out += finding.file;
+void appendFinding(std::string& out, const Finding& finding, ReportShown shown) {
+  out += reportedFileName(finding.file);
   if (finding.line > 0) {
     out += ':';
     out += decimalText(static_cast<long long>(finding.line));
@@ -57,8 +91,8 @@ void appendFinding(std::string& out, const Finding& finding) {
   out += ": ";
   out += findingMessage(finding);
   out += '\n';
-  if (finding.excerpt) appendCaret(out, *finding.excerpt);
-  for (const Finding& note : finding.notes) appendFinding(out, note);
+  if (finding.excerpt) appendCaret(out, *finding.excerpt, shown);
+  for (const Finding& note : finding.notes) appendFinding(out, note, shown);
 }
 
 }  // namespace
@@ -80,8 +114,9 @@ std::string findingMessage(const Finding& finding) {
 namespace {
 
 void appendLeftOut(std::string& out, const FileReport& report) {
-  appendFormatted(out, "%s: note: %s more warnings not shown\n",
-                  {report.file, decimalText(static_cast<long long>(report.warningsLeftOut))});
+  appendFormatted(
+      out, "%s: note: %s more warnings not shown\n",
+      {reportedFileName(report.file), decimalText(static_cast<long long>(report.warningsLeftOut))});
 }
 
 using Json = nlohmann::ordered_json;
@@ -112,7 +147,7 @@ Json jsonFinding(const Finding& finding) {
 
 }  // namespace
 
-void appendTextReport(std::string& out, const FileReport& report) {
+void appendTextReport(std::string& out, const FileReport& report, ReportShown shown) {
   bool leftOutShown = report.warningsLeftOut == 0;
   for (const Finding& finding : report.findings) {
     // The count of the warnings left out closes the warnings, before the error.
@@ -120,7 +155,7 @@ void appendTextReport(std::string& out, const FileReport& report) {
       appendLeftOut(out, report);
       leftOutShown = true;
     }
-    appendFinding(out, finding);
+    appendFinding(out, finding, shown);
   }
   if (!leftOutShown) appendLeftOut(out, report);
 }

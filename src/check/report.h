@@ -14,10 +14,16 @@ namespace prn {
 // as "\n"), the command of an error, and how many more of its kind the line holds.
 std::string findingMessage(const Finding& finding);
 
+// How the text report will be shown: as its bytes, or in the terminal form, in which a
+// control character of a source line takes the columns of its escaped form.
+enum class ReportShown { AsBytes, ControlsEscaped };
+
 // Appends the text report of one file: for each finding a line
 // FILE:LINE:COLUMN: SEVERITY: MESSAGE, then the source line and a caret under the place, and
-// the finding's notes after it.
-void appendTextReport(std::string& out, const FileReport& report);
+// the finding's notes after it. A file name that holds a control character is written with it
+// escaped, so that no name can forge a finding.
+void appendTextReport(std::string& out, const FileReport& report,
+                      ReportShown shown = ReportShown::AsBytes);
 
 // The JSON document of a run over `reports`. Every string is UTF-8: text of a description
 // (code page 866) is converted character for character; file names and the system's words

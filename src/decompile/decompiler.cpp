@@ -628,7 +628,7 @@ std::string decompileDriver(const DriverImage& image, std::string_view fileLabel
 }
 
 void checkWrittenForm(const DriverImage& image, std::string_view file, std::string_view fileLabel,
-                      std::uint64_t bytesAfter) {
+                      std::uint64_t bytesAfter, bool countStopped) {
   const DriverLayout layout = layoutDriver(image);
   const std::string& written = layout.bytes;
   const std::string plainFile = withPlainMarks(file, layout.slots);
@@ -649,9 +649,13 @@ void checkWrittenForm(const DriverImage& image, std::string_view file, std::stri
                             present ? "absent" : "present", present ? "it" : "none"});
   } else if (at >= written.size()) {
     const std::uint64_t extra = file.size() - written.size() + bytesAfter;
-    reason = extra == 1 ? "1 byte follows the trailer"
-                        : formatMessage("%s bytes follow the trailer",
-                                        {decimalText(static_cast<long long>(extra))});
+    if (countStopped)
+      reason = formatMessage("at least %s bytes follow the trailer",
+                             {decimalText(static_cast<long long>(extra))});
+    else
+      reason = extra == 1 ? "1 byte follows the trailer"
+                          : formatMessage("%s bytes follow the trailer",
+                                          {decimalText(static_cast<long long>(extra))});
   } else if (const FileElement* element = layout.elementAt(at);
              element && element->string && at < element->offset + 2) {
     reason = formatMessage("%s at offset %d is stored with bytes after its terminating zero",

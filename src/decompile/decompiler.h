@@ -46,9 +46,10 @@ std::string decompileDriver(const DriverImage& image, std::string_view fileLabel
 // Checks that the driver file from which `image` was loaded holds exactly the bytes a
 // translation writes for that image, slot marks compared as zero or non-zero; throws
 // UnwritableDriver (FileForm) naming the first place where they differ. `file` is the file's
-// bytes, or its first bytes when `bytesAfter` more follow them (counted, not kept). Call it
-// once decompileDriver has accepted the image.
+// bytes, or its first bytes when `bytesAfter` more follow them (counted, not kept); with
+// `countStopped`, the count stopped there and more may follow. Call it once decompileDriver
+// has accepted the image.
 void checkWrittenForm(const DriverImage& image, std::string_view file, std::string_view fileLabel,
-                      std::uint64_t bytesAfter = 0);
+                      std::uint64_t bytesAfter = 0, bool countStopped = false);
 
 }  // namespace prn

@@ -1,5 +1,6 @@
 #include "image/byte_io.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace prn {
@@ -46,16 +47,16 @@ bool ByteReader::atEnd() {
   return false;
 }
 
-std::uint64_t ByteReader::skipRest() {
+std::uint64_t ByteReader::skipRest(std::uint64_t most) {
   std::uint64_t count = static_cast<std::uint64_t>(limit_ - next_);
   next_ = limit_;
-  while (input_) {
+  while (input_ && count < most) {
     const std::ptrdiff_t got = input_->readSome(buffer_.data(), buffer_.size());
     if (got <= 0) break;
     count += static_cast<std::uint64_t>(got);
   }
   input_ = nullptr;
-  return count;
+  return std::min(count, most);
 }
 
 }  // namespace prn

@@ -104,8 +104,9 @@ class ByteReader {
 
   // True when no byte is left.
   bool atEnd();
-  // Reads what is left, keeping none of it; the number of bytes it was.
-  std::uint64_t skipRest();
+  // Reads what is left, keeping none of it, but stops once `most` bytes have been read (an
+  // endless input ends there too); the number of bytes read, at most `most`.
+  std::uint64_t skipRest(std::uint64_t most = UINT64_MAX);
 
  private:
   void need(std::size_t count) {

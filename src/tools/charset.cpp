@@ -1,26 +1,42 @@
 #include "tools/charset.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace prn {
 namespace {
 
 struct CharsetName {
-  std::string_view name;
+  std::string_view name;  // as the complaints name it
   ConsoleCharset charset;
+  // Every spelling taken, in the form `spellingKey` gives: those of locales and iconv.
+  std::initializer_list<std::string_view> spellings;
 };
 
-constexpr CharsetName kCharsetNames[] = {
-    {"auto", ConsoleCharset::Auto},
-    {"cp866", ConsoleCharset::Cp866},
-    {"utf-8", ConsoleCharset::Utf8},
+const CharsetName kCharsetNames[] = {
+    {"auto", ConsoleCharset::Auto, {"auto"}},
+    {"cp866", ConsoleCharset::Cp866, {"cp866", "ibm866", "866"}},
+    {"utf-8", ConsoleCharset::Utf8, {"utf8"}},
 };
 
 constexpr char kVariable[] = "PRN_CHARSET";
 
-std::optional<ConsoleCharset> findCharset(std::string_view name) {
+// A value in lower case without hyphens and underscores, so that "UTF-8", "utf8" and "Cp_866"
+// are found as locales and iconv find them.
+std::string spellingKey(std::string_view value) {
+  std::string key;
+  for (char c : value) {
+    if (c == '-' || c == '_') continue;
+    key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return key;
+}
+
+std::optional<ConsoleCharset> findCharset(std::string_view value) {
+  const std::string key = spellingKey(value);
   for (const CharsetName& known : kCharsetNames)
-    if (known.name == name) return known.charset;
+    for (std::string_view spelling : known.spellings)
+      if (spelling == key) return known.charset;
   return std::nullopt;
 }
 
@@ -51,9 +67,14 @@ int refuse(CharsetChoice& charset, int status) {
 
 }  // namespace
 
+bool outputShowsControls(const CharsetChoice& charset) {
+  return showsControls(charset.chosen, charset.outputIsTerminal);
+}
+
 CharsetChoice charsetFromEnvironment() {
   CharsetChoice charset;
   if (const char* value = std::getenv(kVariable)) charset.variable = value;
+  charset.outputIsTerminal = isTerminal(StandardStream::Output);
   return charset;
 }
 

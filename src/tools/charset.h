@@ -17,7 +17,19 @@ inline constexpr OptionSpec kCharsetOption{"--charset", true};
 struct CharsetChoice {
   std::optional<std::string> variable;           // PRN_CHARSET as the environment holds it
   ConsoleCharset chosen = ConsoleCharset::Auto;  // set by the run once its command line is read
+  bool outputIsTerminal = false;                 // standard output, as the environment gives it
+  // Standard output is UTF-8 already (prncheck's JSON document), so it goes out as it is.
+  bool outputIsUtf8 = false;
 };
+
+// How standard output is written: as chosen, unless it is UTF-8 already. A JSON document
+// escapes every control character itself, so a terminal is shown nothing raw.
+inline ConsoleCharset outputCharset(const CharsetChoice& charset) {
+  return charset.outputIsUtf8 ? ConsoleCharset::Cp866 : charset.chosen;
+}
+
+// Whether standard output gets the terminal form of the text (see showsControls).
+bool outputShowsControls(const CharsetChoice& charset);
 
 // The choice as the environment starts it.
 CharsetChoice charsetFromEnvironment();

@@ -45,7 +45,8 @@ std::optional<int> parseCommandLine(const ToolInfo& tool, std::span<const Option
                                     const std::vector<std::string>& args, CommandLine& line,
                                     std::string& out, std::string& err) {
   bool optionsEnded = false;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     // A lone "-" is an operand, as it is for the standard tools.
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       line.operands.push_back(arg);
@@ -66,13 +67,19 @@ std::optional<int> parseCommandLine(const ToolInfo& tool, std::span<const Option
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     const OptionSpec* option = findOption(options, name);
-    if (!option || (equals != std::string::npos) != option->takesValue) {
-      if (option && option->takesValue)
-        return optionError(tool, err, "option '%s' needs a value", name);
-      if (option) return optionError(tool, err, "option '%s' takes no value", name);
-      return optionError(tool, err, "unrecognized option '%s'", arg);
+    if (!option) return optionError(tool, err, "unrecognized option '%s'", arg);
+    if (!option->takesValue) {
+      if (equals != std::string::npos)
+        return optionError(tool, err, "option '%s' takes no value", name);
+      line.options.emplace_back(name, "");
+    } else if (equals != std::string::npos) {
+      line.options.emplace_back(name, arg.substr(equals + 1));
+    } else {
+      // "--format json" as well as "--format=json": the next argument is the value, whatever
+      // it looks like, as getopt takes it.
+      if (i + 1 == args.size()) return optionError(tool, err, "option '%s' needs a value", name);
+      line.options.emplace_back(name, args[++i]);
     }
-    line.options.emplace_back(name, equals == std::string::npos ? "" : arg.substr(equals + 1));
   }
   return std::nullopt;
 }

@@ -25,7 +25,7 @@ struct ToolInfo {
 };
 
 // An option the tool takes besides --help and --version: "-w", or "--format" given as
-// "--format=VALUE".
+// "--format=VALUE" or as "--format VALUE".
 struct OptionSpec {
   std::string_view name;
   bool takesValue = false;

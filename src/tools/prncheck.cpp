@@ -89,6 +89,9 @@ int runPrncheck(const std::vector<std::string>& args, CharsetChoice& charset, st
   options.warnings = !line.has("-w");
   const bool warningsFail = line.has("-Werror");
 
+  // The caret counts the columns of what a terminal is shown.
+  const ReportShown shown =
+      outputShowsControls(charset) ? ReportShown::ControlsEscaped : ReportShown::AsBytes;
   int status = 0;
   std::vector<FileReport> reports;
   for (const std::string& operand : line.operands) {
@@ -101,9 +104,12 @@ int runPrncheck(const std::vector<std::string>& args, CharsetChoice& charset, st
     if (format == "json")
       reports.push_back(std::move(report));
     else
-      appendTextReport(out, report);
+      appendTextReport(out, report, shown);
   }
-  if (format == "json") out += jsonReport(reports);
+  if (format == "json") {
+    out += jsonReport(reports);
+    charset.outputIsUtf8 = true;
+  }
   return status;
 }
 

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   std::string out, err;
   prn::CharsetChoice charset = prn::charsetFromEnvironment();
   int status = prn::runPrncheck(args, charset, out, err);
-  if (!prn::writeStandardOutput(out, charset.chosen)) {
+  if (!prn::writeStandardOutput(out, prn::outputCharset(charset))) {
     err += prn::writeErrorLine("prncheck");
     if (status == 0) status = 1;
   }

@@ -36,6 +36,10 @@ constexpr std::string_view kHelp =
 
 constexpr OptionSpec kOptions[] = {kCharsetOption};
 
+// How far past the trailer the bytes are counted: any byte there refuses the driver, so a
+// count of that many says "at least".
+constexpr std::uint64_t kBytesAfterCounted = 64 * 1024;
+
 // The description must translate back into the very bytes the driver is written as; a
 // decompiler fault is reported rather than printed as a description.
 void verifyDescription(const std::string& description, const DriverImage& image,
@@ -70,14 +74,15 @@ int decompileFile(const std::string& name, std::string& out, std::string& err) {
   }
   try {
     // The written-form check needs the driver's bytes: those the loader read, up to the
-    // trailer, are kept; what follows is only counted.
+    // trailer, are kept; what follows is only counted, and no further than a bound, so that
+    // a driver followed by an endless stream is refused too.
     std::string file;
     ByteReader in(*input, &file);
     DriverImage image;
     loadDriverFrom(image, in);
-    const std::uint64_t bytesAfter = in.skipRest();
+    const std::uint64_t bytesAfter = in.skipRest(kBytesAfterCounted);
     std::string description = decompileDriver(image, name);
-    checkWrittenForm(image, file, name, bytesAfter);
+    checkWrittenForm(image, file, name, bytesAfter, bytesAfter == kBytesAfterCounted);
     verifyDescription(description, image, name);
     out += description;
   } catch (const Diagnostic& diagnostic) {

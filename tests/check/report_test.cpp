@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "check/check.h"
@@ -83,6 +85,66 @@ TEST(TextReport, AFileThatCannotBeReadGivesTheTranslatorsMessageAndTheReason) {
   EXPECT_EQ(out,
             "d.txt: error: Cannot find printer driver 'd.txt'\n"
             "d.txt: note: the file is there but cannot be read: Is a directory\n");
+}
+
+// A file name is written as it is unless it holds a control character: then no line of the
+// report can begin inside it, and the escapes read back (a backslash is doubled only then).
+TEST(TextReport, AFileNameWithAControlCharacterIsQuoted) {
+  struct Case {
+    std::string name, written;
+  };
+  const Case cases[] = {
+      {"d.txt", "d.txt"},
+      {"C:\\dir\\d.txt", "C:\\dir\\d.txt"},
+      {"a\nb.txt:9:9: error: x", "a\\nb.txt:9:9: error: x"},
+      {"a\tb\\c", "a\\011b\\\\c"},
+      {std::string("\x1B[2J\x7F\r\0", 7), "\\033[2J\\177\\015\\000"},
+      {"\xE0\xAE\n", "\xE0\xAE\\n"},  // code page 866 letters stay
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    FileReport report = unopenedDescription(c.name, {false, ""});
+    report.warningsLeftOut = 1;
+    appendTextReport(out, report);
+    EXPECT_TRUE(out.starts_with(c.written + ": note: 1 more warnings not shown\n" + c.written +
+                                ": error: Cannot find printer driver '"))
+        << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+  }
+}
+
+// The terminal form shows an escaped byte in its escape's columns: the caret line has as many
+// blanks, and copies tabs as ever.
+TEST(TextReport, TheCaretCountsTheColumnsATerminalIsShown) {
+  struct Case {
+    std::string text;
+    std::size_t caret;
+    std::string asBytes, escaped;  // the caret line before its "^"
+  };
+  const Case cases[] = {
+      {"ab", 1, " ", " "},
+      {"\x1B"
+       "b",
+       1, " ", "   "},
+      {std::string("\0\x01\x08\x7F\t", 5) + "x", 5, "    \t", "           \t"},
+      {"\x80\xFF\\x", 3, "   ", "   "},
+  };
+  for (const Case& c : cases) {
+    Finding finding;
+    finding.file = "d.txt";
+    finding.line = finding.column = 1;
+    finding.message = "m";
+    finding.excerpt = Excerpt{c.text, c.caret};
+    FileReport report;
+    report.findings.push_back(finding);
+    const std::string head = "d.txt:1:1: error: m\n" + c.text + "\n";
+    std::string out;
+    appendTextReport(out, report);
+    EXPECT_EQ(out, head + c.asBytes + "^\n");
+    out.clear();
+    appendTextReport(out, report, ReportShown::ControlsEscaped);
+    EXPECT_EQ(out, head + c.escaped + "^\n");
+  }
 }
 
 }  // namespace

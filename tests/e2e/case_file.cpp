@@ -60,7 +60,12 @@ std::string parseHex(std::string_view text) {
     line = line.substr(0, line.find('#'));
     std::istringstream words(line);
     std::string word;
-    while (words >> word) out += static_cast<char>(std::stoi(word, nullptr, 16));
+    while (words >> word) {
+      // "HH*N" is the byte HH N times, for a file larger than a case should spell out.
+      const std::size_t star = word.find('*');
+      const std::size_t count = star == std::string::npos ? 1 : std::stoul(word.substr(star + 1));
+      out.append(count, static_cast<char>(std::stoi(word.substr(0, star), nullptr, 16)));
+    }
   }
   return out;
 }

@@ -47,7 +47,7 @@ struct Case {
 // The case in `text`.
 Case parseCase(std::string_view text);
 
-// Bytes from hex words, "#" starting a comment.
+// Bytes from hex words, "#" starting a comment; "HH*N" is the byte HH repeated N times.
 std::string parseHex(std::string_view text);
 // The escapes \n \r \t \\ and \xHH.
 std::string unescape(std::string_view text);

@@ -27,7 +27,8 @@
 //   windows-only: REASON         the same the other way round
 //   --- text NAME                a file laid out before the run: the lines up to the next
 //                                "---" line, each with its line end
-//   --- bytes NAME               the same, written as hex bytes (# comments allowed)
+//   --- bytes NAME               the same, written as hex bytes (# comments allowed; HH*N is
+//                                the byte HH N times)
 //   --- escaped NAME             the same, each line with the escapes of stdout: and no line
 //                                end of its own (write \n, \r\n or nothing)
 //   --- expect NAME              the file must hold exactly these hex bytes after the run

@@ -244,4 +244,74 @@ TEST_F(Terminal, StandardErrorIsLookedAtOnItsOwn) {
   EXPECT_EQ(forced.terminal, "No such printer: '" + name + "'\n");
 }
 
+// A font name that would retitle the window and clear the screen, as bytes and as a terminal
+// is shown it.
+const std::string kForgingName = "\x1B]0;owned\x07\x1B[2J";
+const std::string kForgingNameShown = "\\33]0;owned\\7\\33[2J";
+
+TEST_F(Terminal, ControlCharactersReachNoTerminalRaw) {
+  write("d.txt", "FONT " + kForgingName + "\nWIDTH 12\nINITIAL " + kForgingName +
+                     "\nPASS N=1 Q=1\nP1 V=8 S=0\nGRAPHICS\nDENSITY 60\n"
+                     "VERTICAL\nMOVEMENT LF\nVMI 6\nMAX 66\nASSIGNMENT standard\n");
+  ASSERT_EQ(run(PRN_PRNCOMP, {"d.txt", "d.drv"}, {}).status, 0);
+  struct Case {
+    std::vector<std::string> env;
+    bool escaped;
+  };
+  const Case cases[] = {
+      {{"LC_ALL=C.UTF-8"}, true},
+      {{"LC_ALL=C"}, true},  // a terminal that is not shown UTF-8 is still a terminal
+      {{"LC_ALL=C", "PRN_CHARSET=utf-8"}, true},
+      {{"LC_ALL=C.UTF-8", "PRN_CHARSET=cp866"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.env));
+    const std::string font = "FONT " + (c.escaped ? kForgingNameShown : kForgingName) + "\n";
+    Received listing = run(PRN_PRNCOMP, {"show", "d.drv"}, c.env);
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_NE(listing.terminal.find("\n" + font), std::string::npos) << listing.terminal;
+    Received description = run(PRN_PRNDECOMP, {"d.drv"}, c.env);
+    EXPECT_EQ(description.status, 0);
+    EXPECT_NE(description.terminal.find("\n" + font), std::string::npos) << description.terminal;
+    // Standard error on its own: a name the programs quote in a message.
+    Received missing = run(PRN_PRNDECOMP, {kForgingName}, c.env, OnTerminal::Error);
+    EXPECT_EQ(missing.terminal,
+              "No such printer: '" + (c.escaped ? kForgingNameShown : kForgingName) + "'\n");
+    if (c.escaped) {
+      EXPECT_EQ(listing.terminal.find('\x1B'), std::string::npos);
+      EXPECT_EQ(description.terminal.find('\x1B'), std::string::npos);
+    }
+  }
+  // A pipe keeps the bytes.
+  Received piped = run(PRN_PRNCOMP, {"show", "d.drv"}, {"LC_ALL=C.UTF-8"}, OnTerminal::Error);
+  EXPECT_NE(piped.piped.find("\nFONT " + kForgingName + "\n"), std::string::npos) << piped.piped;
+}
+
+TEST_F(Terminal, TheCaretCountsTheColumnsOfAnEscapedByte) {
+  write("d.txt",
+        "FONT a\x1B"
+        "b WIDTH\n");
+  Received report = run(PRN_PRNCHECK, {"d.txt"}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(report.status, 1);
+  EXPECT_EQ(report.terminal,
+            "d.txt:1:10: error: Bad font header (in FONT command)\n"
+            "FONT a\\33b WIDTH\n"
+            "           ^\n");
+}
+
+// A line feed in a file name would begin a line of its own that an editor reads as a finding:
+// the name is quoted on a terminal and through a pipe alike.
+TEST_F(Terminal, AFileNameCannotForgeAFinding) {
+  const std::string name = "a\nb:9:9: error: x";
+  write(name, "INIT bogus\n");
+  const std::string report =
+      "a\\nb:9:9: error: x:1:6: error: Bad ASCII code mnemonics 'bogus' "
+      "(in INIT command)\nINIT bogus\n     ^\n";
+  Received shown = run(PRN_PRNCHECK, {name}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(shown.status, 1);
+  EXPECT_EQ(shown.terminal, report);
+  Received piped = run(PRN_PRNCHECK, {name}, {"LC_ALL=C.UTF-8"}, OnTerminal::Error);
+  EXPECT_EQ(piped.piped, report);
+}
+
 }  // namespace

@@ -45,6 +45,7 @@ TEST(Charset, TheOptionWinsOverTheVariableAndAutoIsTheDefault) {
       // an option given wins even over a variable that names nothing
       {{"--charset=utf-8"}, "bogus", ConsoleCharset::Utf8},
       {{"--charset=cp866", "--charset=utf-8"}, std::nullopt, ConsoleCharset::Utf8},
+      {{"--charset", "utf-8"}, "cp866", ConsoleCharset::Utf8},
   };
   for (const Case& c : cases) {
     Choice choice = choose(c.args, c.variable);
@@ -54,10 +55,47 @@ TEST(Charset, TheOptionWinsOverTheVariableAndAutoIsTheDefault) {
   }
 }
 
+// The spellings of locales and iconv, in any case, for the option and the variable alike.
+TEST(Charset, TheUsualSpellingsAreTakenInAnyCase) {
+  struct Case {
+    std::string value;
+    std::optional<ConsoleCharset> chosen;  // nothing: refused
+  };
+  const Case cases[] = {
+      {"UTF-8", ConsoleCharset::Utf8},
+      {"utf8", ConsoleCharset::Utf8},
+      {"UTF8", ConsoleCharset::Utf8},
+      {"Utf_8", ConsoleCharset::Utf8},
+      {"CP866", ConsoleCharset::Cp866},
+      {"cp-866", ConsoleCharset::Cp866},
+      {"IBM866", ConsoleCharset::Cp866},
+      {"866", ConsoleCharset::Cp866},
+      {"AUTO", ConsoleCharset::Auto},
+      {"utf-16", std::nullopt},
+      {"cp8660", std::nullopt},
+      {"-", std::nullopt},
+      {"ibm", std::nullopt},
+      {"utf 8", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (bool asOption : {true, false}) {
+      Choice choice = asOption ? choose({"--charset=" + c.value}, "cp866") : choose({}, c.value);
+      const ConsoleCharset refused = ConsoleCharset::Cp866;
+      EXPECT_EQ(choice.status, c.chosen ? std::nullopt : std::optional(kUsageErrorStatus))
+          << c.value << (asOption ? " as the option" : " as the variable");
+      EXPECT_EQ(choice.chosen, c.chosen.value_or(refused)) << c.value;
+    }
+  }
+  CharsetChoice variable{"Cp866"};
+  std::string err;
+  EXPECT_EQ(chooseCharsetFromVariable("prog", variable, err), std::nullopt);
+  EXPECT_EQ(variable.chosen, ConsoleCharset::Cp866);
+}
+
 TEST(Charset, UnknownValuesAreUsageErrorsThatNameTheValidOnes) {
-  Choice option = choose({"--charset=UTF8"}, std::nullopt);
+  Choice option = choose({"--charset=UTF16"}, std::nullopt);
   EXPECT_EQ(option.status, kUsageErrorStatus);
-  EXPECT_EQ(option.err, "tool: invalid argument 'UTF8' for '--charset' (valid arguments: " +
+  EXPECT_EQ(option.err, "tool: invalid argument 'UTF16' for '--charset' (valid arguments: " +
                             kValid + ")\n" + kTryHelp);
   // The complaint quotes the user's own text, which is not to be converted.
   EXPECT_EQ(option.chosen, ConsoleCharset::Cp866);

@@ -30,6 +30,30 @@ TEST(Options, OperandsAndOptionsInAnyOrder) {
   EXPECT_EQ(parse({"--format=a", "--format=b"}).line.value("--format"), "b");
 }
 
+// A value may also be the next argument, whatever it looks like, as getopt takes it.
+TEST(Options, AValueMayBeTheNextArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string value;
+    std::vector<std::string> operands;
+  };
+  const Case cases[] = {
+      {{"--format", "json", "a"}, "json", {"a"}},
+      {{"a", "--format", "-w"}, "-w", {"a"}},
+      {{"--format", "--", "b"}, "--", {"b"}},
+      {{"--format", "--help"}, "--help", {}},
+      {{"--format", ""}, "", {}},
+      {{"--format", "x=y"}, "x=y", {}},
+  };
+  for (const Case& c : cases) {
+    Parse p = parse(c.args);
+    ASSERT_EQ(p.status, std::nullopt) << p.err;
+    EXPECT_EQ(p.line.value("--format"), c.value) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.line.operands, c.operands) << testing::PrintToString(c.args);
+    EXPECT_FALSE(p.line.has("-w"));
+  }
+}
+
 TEST(Options, HelpAndVersionAnswerAtOnce) {
   Parse help = parse({"x", "--help", "--bogus"});
   EXPECT_EQ(help.status, 0);

@@ -181,6 +181,10 @@ TEST_F(PrncheckRun, OptionsForWarningsAndTheJsonFormat) {
   ASSERT_EQ(document["files"].size(), 2u);
   EXPECT_EQ(document["files"][0]["findings"][0]["severity"], "warning");
   EXPECT_EQ(document["files"][1]["file"], missing);
+  // The format as the next argument is the same run.
+  const std::string joined = out;
+  EXPECT_EQ(run({"--format", "json", "-Werror", warned, missing}), 2);
+  EXPECT_EQ(out, joined);
 }
 
 TEST_F(PrncheckRun, HelpVersionAndWrongCommandLines) {
@@ -197,7 +201,9 @@ TEST_F(PrncheckRun, HelpVersionAndWrongCommandLines) {
       {{}, "prncheck: missing file operand\n"},
       {{"-x"}, "prncheck: unrecognized option '-x'\n"},
       {{"-W", "d.txt"}, "prncheck: unrecognized option '-W'\n"},
-      {{"--format", "d.txt"}, "prncheck: option '--format' needs a value\n"},
+      {{"d.txt", "--format"}, "prncheck: option '--format' needs a value\n"},
+      {{"--format", "d.txt"},
+       "prncheck: invalid argument 'd.txt' for '--format' (valid arguments: text, json)\n"},
       {{"--format=xml", "d.txt"},
        "prncheck: invalid argument 'xml' for '--format' (valid arguments: text, json)\n"},
       {{"-w=1", "d.txt"}, "prncheck: option '-w' takes no value\n"},

@@ -1,10 +1,15 @@
 #include "tools/prndecomp.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "test_support.h"
 #include "translate/run.h"
@@ -77,6 +82,59 @@ TEST_F(Prndecomp, AFileWithBytesNoTranslationWritesIsRefused) {
   EXPECT_EQ(run({name}), 1);
   EXPECT_EQ(err_,
             "Cannot write driver '" + name + "' as a description: 1 byte follows the trailer\n");
+}
+
+// Bytes after the trailer are counted only so far: a count that reaches the bound says so.
+TEST_F(Prndecomp, BytesAfterTheTrailerAreCountedUpToABound) {
+  const std::string driver = translateBytes(test::kMinimalDescription);
+  struct Case {
+    std::size_t tail;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {65535, "65535 bytes follow the trailer"},
+      {65536, "at least 65536 bytes follow the trailer"},
+      {65537, "at least 65536 bytes follow the trailer"},
+      {std::size_t{3} << 20, "at least 65536 bytes follow the trailer"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = write("tail.drv", driver + std::string(c.tail, 'y'));
+    EXPECT_EQ(run({name}), 1);
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(err_, "Cannot write driver '" + name + "' as a description: " + c.reason + "\n");
+  }
+}
+
+// A driver followed by an endless stream, as "(cat x.drv; yes) | prndecomp -" gives it: the run
+// ends, and stops reading, which the writer sees as the pipe's reader gone.
+TEST_F(Prndecomp, ADriverFollowedByAnEndlessStreamIsRefused) {
+  const std::string fifo = path("endless");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string driver = translateBytes(test::kMinimalDescription);
+  constexpr std::uint64_t kEnough = std::uint64_t{256} << 20;  // a run that reads on ends, wrong
+  std::uint64_t written = 0;
+  std::thread writer([&] {
+    // A write to a pipe without reader fails with EPIPE once its SIGPIPE is held back here.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    std::string chunk = driver;
+    const std::string yes(64 * 1024, 'y');
+    while (written < kEnough) {
+      const ssize_t n = ::write(fd, chunk.data(), chunk.size());
+      if (n <= 0) break;
+      written += static_cast<std::uint64_t>(n);
+      chunk = n == static_cast<ssize_t>(chunk.size()) ? yes : chunk.substr(n);
+    }
+    ::close(fd);
+  });
+  EXPECT_EQ(run({fifo}), 1);
+  writer.join();
+  EXPECT_EQ(err_, "Cannot write driver '" + fifo +
+                      "' as a description: at least 65536 bytes follow the trailer\n");
+  EXPECT_LT(written, kEnough);
 }
 
 TEST_F(Prndecomp, HelpAndVersion) {

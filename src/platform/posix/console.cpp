@@ -28,31 +28,33 @@ bool localeIsUtf8() {
   return codeset == "UTF8";
 }
 
-bool convertsFor(int fd, ConsoleCharset charset) {
-  switch (charset) {
-    case ConsoleCharset::Cp866:
-      return false;
-    case ConsoleCharset::Utf8:
-      return true;
-    case ConsoleCharset::Auto:
-      break;
-  }
-  return isatty(fd) == 1 && localeIsUtf8();
+int descriptorOf(StandardStream stream) {
+  return stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO;
 }
 
-bool writeStandard(int fd, std::string_view bytes, ConsoleCharset charset) {
-  if (convertsFor(fd, charset)) return posix::writeAll(fd, cp866ToUtf8(bytes));
-  return posix::writeAll(fd, bytes);
+bool writeStandard(StandardStream stream, std::string_view bytes, ConsoleCharset charset) {
+  const int fd = descriptorOf(stream);
+  // Only auto asks the terminal: the other two decide alone.
+  const bool terminal = charset == ConsoleCharset::Auto && isTerminal(stream);
+  if (!showsControls(charset, terminal)) return posix::writeAll(fd, bytes);
+  const std::string shown = withControlsShown(bytes);
+  if (charset == ConsoleCharset::Utf8 || localeIsUtf8())
+    return posix::writeAll(fd, cp866ToUtf8(shown));
+  return posix::writeAll(fd, shown);
 }
 
 }  // namespace
 
+bool isTerminal(StandardStream stream) {
+  return isatty(descriptorOf(stream)) == 1;
+}
+
 bool writeStandardOutput(std::string_view bytes, ConsoleCharset charset) {
-  return writeStandard(STDOUT_FILENO, bytes, charset);
+  return writeStandard(StandardStream::Output, bytes, charset);
 }
 
 bool writeStandardError(std::string_view bytes, ConsoleCharset charset) {
-  return writeStandard(STDERR_FILENO, bytes, charset);
+  return writeStandard(StandardStream::Error, bytes, charset);
 }
 
 }  // namespace prn

@@ -39,28 +39,42 @@ bool writeCharacters(HANDLE console, std::string_view bytes) {
   return true;
 }
 
-bool writeStandard(DWORD which, std::string_view bytes, ConsoleCharset charset) {
-  const HANDLE out = ::GetStdHandle(which);
+HANDLE handleOf(StandardStream stream) {
+  return ::GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+bool writeStandard(StandardStream stream, std::string_view bytes, ConsoleCharset charset) {
+  const HANDLE out = handleOf(stream);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) {
     // A caller that closed it leaves no handle at all, and no error of its own to name.
     if (out == nullptr) ::SetLastError(ERROR_INVALID_HANDLE);
     return bytes.empty();
   }
-  DWORD mode = 0;
-  const bool console = ::GetConsoleMode(out, &mode) != 0;
-  if (console && charset != ConsoleCharset::Cp866) return writeCharacters(out, bytes);
-  if (!console && charset == ConsoleCharset::Utf8) return writeBytes(out, cp866ToUtf8(bytes));
-  return writeBytes(out, bytes);
+  const bool console = isConsole(out);
+  if (!showsControls(charset, console)) return writeBytes(out, bytes);
+  const std::string shown = withControlsShown(bytes);
+  if (console) return writeCharacters(out, shown);
+  return writeBytes(out, cp866ToUtf8(shown));
 }
 
 }  // namespace
 
+bool isTerminal(StandardStream stream) {
+  const HANDLE handle = handleOf(stream);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && isConsole(handle);
+}
+
 bool writeStandardOutput(std::string_view bytes, ConsoleCharset charset) {
-  return writeStandard(STD_OUTPUT_HANDLE, bytes, charset);
+  return writeStandard(StandardStream::Output, bytes, charset);
 }
 
 bool writeStandardError(std::string_view bytes, ConsoleCharset charset) {
-  return writeStandard(STD_ERROR_HANDLE, bytes, charset);
+  return writeStandard(StandardStream::Error, bytes, charset);
 }
 
 }  // namespace prn

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string_view>
 
-#include "base/cp866.h"
 #include "base/format.h"
 #include "base/mnemonics.h"
 #include "base/operands.h"
@@ -35,7 +34,7 @@ std::vector<CompletionItem> completionAt(const Document& document, std::size_t o
   if (!words.empty() && words.back() != "=" && !before.ends_with(' ')) words.pop_back();
   std::vector<CompletionItem> items;
   auto add = [&](std::string_view label, CompletionKind kind, std::string detail) {
-    items.push_back({cp866ToUtf8(label), kind, std::move(detail)});
+    items.push_back({quotedText(label), kind, std::move(detail)});
   };
   auto addFonts = [&] {
     for (const Section* font : document.outline.fontsBefore(offset))

@@ -34,6 +34,27 @@ Range rangeOf(const DocumentText& text, const Finding& finding) {
   return {text.positionOf(start), text.positionOf(std::max(start, end))};
 }
 
+// The one line for the findings of a kind past the limit of a report.
+Diagnostic leftOut(const DocumentText& text, std::string_view source, std::uint64_t count,
+                   std::string_view what) {
+  const Position end = text.positionOf(text.text().size());
+  return {{end, end},
+          DiagnosticSeverity::Information,
+          source,
+          formatMessage("%s more %s not shown",
+                        {decimalText(static_cast<long long>(count)), std::string(what)}),
+          {}};
+}
+
+// The error of a character with no code page 866 form, worded as prncheck words a finding.
+std::string unmappableMessage(const Unmappable& character) {
+  Finding finding;
+  finding.message =
+      "this character has no form in code page 866, the character set of descriptions";
+  finding.moreOnLine = character.moreOnLine;
+  return findingMessage(finding);
+}
+
 }  // namespace
 
 std::vector<Diagnostic> diagnosticsOf(const Document& document) {
@@ -41,11 +62,10 @@ std::vector<Diagnostic> diagnosticsOf(const Document& document) {
   std::vector<Diagnostic> diagnostics;
   for (const Unmappable& character : text.unmappable())
     diagnostics.push_back(
-        {character.range,
-         DiagnosticSeverity::Error,
-         "prnls",
-         "this character has no form in code page 866, the character set of descriptions",
-         {}});
+        {character.range, DiagnosticSeverity::Error, "prnls", unmappableMessage(character), {}});
+  if (text.unmappableLeftOut() > 0)
+    diagnostics.push_back(leftOut(text, "prnls", text.unmappableLeftOut(),
+                                  "characters without a code page 866 form"));
   // The checker's findings on the text as a file would hold it, as prncheck reports them.
   const FileReport& report = document.report;
   for (const Finding& finding : report.findings) {
@@ -58,16 +78,8 @@ std::vector<Diagnostic> diagnosticsOf(const Document& document) {
       diagnostic.related.push_back({rangeOf(text, note), cp866ToUtf8(findingMessage(note))});
     diagnostics.push_back(std::move(diagnostic));
   }
-  if (report.warningsLeftOut > 0) {
-    const Position end = text.positionOf(text.text().size());
-    diagnostics.push_back(
-        {{end, end},
-         DiagnosticSeverity::Information,
-         "prncheck",
-         formatMessage("%s more warnings not shown",
-                       {decimalText(static_cast<long long>(report.warningsLeftOut))}),
-         {}});
-  }
+  if (report.warningsLeftOut > 0)
+    diagnostics.push_back(leftOut(text, "prncheck", report.warningsLeftOut, "warnings"));
   return diagnostics;
 }
 

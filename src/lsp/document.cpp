@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/cp866.h"
 #include "check/check.h"
 
 namespace prn::lsp {
@@ -13,6 +14,11 @@ std::string_view Document::wordText(const Word& word) const {
 
 Range Document::rangeOf(std::size_t begin, std::size_t end) const {
   return {text.positionOf(begin), text.positionOf(end)};
+}
+
+std::string quotedText(std::string_view cp866, std::size_t limit) {
+  if (cp866.size() <= limit) return cp866ToUtf8(cp866);
+  return cp866ToUtf8(cp866.substr(0, limit)) + "...";
 }
 
 Document openDocument(const std::string& uri, std::int64_t version, std::string utf8) {

@@ -27,6 +27,11 @@ struct Document {
   Range rangeOf(std::size_t begin, std::size_t end) const;
 };
 
+// Text of a document as an answer quotes it, in UTF-8: at most `limit` characters and "..."
+// where it is cut, so that no answer grows with a word or a line.
+inline constexpr std::size_t kMaxQuoted = 80;
+std::string quotedText(std::string_view cp866, std::size_t limit = kMaxQuoted);
+
 // The document `uri` names, at `version`, holding `utf8`.
 Document openDocument(const std::string& uri, std::int64_t version, std::string utf8);
 

@@ -4,6 +4,7 @@
 
 #include "base/cp866.h"
 #include "base/utf8.h"
+#include "check/check.h"
 
 namespace prn::lsp {
 namespace {
@@ -26,7 +27,7 @@ constexpr char32_t kCtrlZ = 0x1A;
 DocumentText::DocumentText(std::string_view utf8) {
   lineStarts_.push_back(0);
   Position at;
-  bool ended = false;  // a Ctrl-Z has ended what the translator reads
+  std::optional<Position> ctrlZ;  // where the Ctrl-Z that ends what the translator reads stands
   for (std::size_t i = 0, length = 0; i < utf8.size(); i += length) {
     const char32_t c = characterAt(utf8, i, length);
     const std::optional<unsigned char> byte = cp866Byte(c);
@@ -40,19 +41,51 @@ DocumentText::DocumentText(std::string_view utf8) {
       at.character += c >= 0x10000 ? 2 : 1;
     }
     description_ += static_cast<char>(byte.value_or('?'));
-    if (!byte) unmappable_.push_back({c, {start, at.line == start.line ? at : start}});
-    if (c == kCtrlZ) ended = true;
-    if (ended || c == '\r') continue;
+    if (!byte) noteUnmappable(c, {start, at.line == start.line ? at : start});
+    if (c == kCtrlZ && !ctrlZ) ctrlZ = start;
+    if (ctrlZ || c == '\r') continue;
     text_ += static_cast<char>(byte.value_or('?'));
-    places_.push_back(start);
+    addPlace(start);
     if (c == '\n') lineStarts_.push_back(text_.size());
   }
-  places_.push_back(ended && !places_.empty() ? places_.back() : at);
+  // The end of what the translator reads is the Ctrl-Z's place, the character after the last.
+  addPlace(ctrlZ.value_or(at));
   editorLines_ = at.line + 1;
 }
 
+// One a line and at most as many as prncheck's warnings, as prncheck keeps them: in
+// proportion to the lines, whatever the text holds.
+void DocumentText::noteUnmappable(char32_t character, Range range) {
+  if (!unmappable_.empty() && unmappable_.back().range.start.line == range.start.line)
+    ++unmappable_.back().moreOnLine;
+  else if (unmappable_.size() < kMaxWarningsShown)
+    unmappable_.push_back({character, range});
+  else
+    ++unmappableLeftOut_;
+}
+
+void DocumentText::addPlace(Position place) {
+  const auto follows = [&](const Checkpoint& last) {
+    return place ==
+           Position{last.place.line,
+                    last.place.character + static_cast<std::uint32_t>(placeCount_ - last.offset)};
+  };
+  if (checkpoints_.empty() || !follows(checkpoints_.back()))
+    checkpoints_.push_back({placeCount_, place});
+  ++placeCount_;
+}
+
+Position DocumentText::placeAt(std::size_t offset) const {
+  const auto after =
+      std::upper_bound(checkpoints_.begin(), checkpoints_.end(), offset,
+                       [](std::size_t at, const Checkpoint& point) { return at < point.offset; });
+  const Checkpoint& point = *(after - 1);
+  return {point.place.line,
+          point.place.character + static_cast<std::uint32_t>(offset - point.offset)};
+}
+
 Position DocumentText::positionOf(std::size_t offset) const {
-  return places_[std::min(offset, places_.size() - 1)];
+  return placeAt(std::min(offset, placeCount_ - 1));
 }
 
 std::size_t DocumentText::lineEnd(std::size_t index) const {
@@ -76,14 +109,22 @@ std::size_t DocumentText::offsetOf(std::uint64_t line, std::uint64_t column) con
 std::optional<std::size_t> DocumentText::offsetAt(Position position) const {
   if (position.line >= editorLines_) return std::nullopt;
   // The places grow with the offsets, so the first place not before `position` is its byte.
-  auto found = std::lower_bound(
-      places_.begin(), places_.end() - 1, position, [](const Position& a, const Position& b) {
-        return a.line != b.line ? a.line < b.line : a.character < b.character;
-      });
-  std::size_t offset = static_cast<std::size_t>(found - places_.begin());
+  auto before = [](const Position& a, const Position& b) {
+    return a.line != b.line ? a.line < b.line : a.character < b.character;
+  };
+  std::size_t offset = 0;
+  for (std::size_t count = placeCount_ - 1; count > 0;) {
+    const std::size_t half = count / 2;
+    if (before(placeAt(offset + half), position)) {
+      offset += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
   // A character past the end of its line stops at the line's end, its line feed.
-  if (offset > 0 && offset < text_.size() && places_[offset].line > position.line &&
-      text_[offset - 1] == '\n' && places_[offset - 1].line == position.line)
+  if (offset > 0 && offset < text_.size() && placeAt(offset).line > position.line &&
+      text_[offset - 1] == '\n' && placeAt(offset - 1).line == position.line)
     return offset - 1;
   return offset;
 }

@@ -25,10 +25,12 @@ struct Range {
   friend bool operator==(const Range&, const Range&) = default;
 };
 
-// A character of the editor's text that code page 866 cannot hold, and where it stands.
+// A character of the editor's text that code page 866 cannot hold, and where it stands: the
+// first of its line, with how many more the line holds.
 struct Unmappable {
   char32_t character;
   Range range;
+  std::uint64_t moreOnLine = 0;
 };
 
 class DocumentText {
@@ -40,7 +42,9 @@ class DocumentText {
   const std::string& description() const { return description_; }
   // What the translator reads of it: carriage returns dropped, nothing from a Ctrl-Z on.
   const std::string& text() const { return text_; }
+  // One a line, for as many lines as a report shows warnings; the lines past those are counted.
   const std::vector<Unmappable>& unmappable() const { return unmappable_; }
+  std::uint64_t unmappableLeftOut() const { return unmappableLeftOut_; }
 
   // The editor's place of offset `offset` of text() (its end included).
   Position positionOf(std::size_t offset) const;
@@ -59,11 +63,23 @@ class DocumentText {
   std::size_t lineIndexOf(std::size_t offset) const;
 
  private:
+  void noteUnmappable(char32_t character, Range range);
+
   std::string description_;
   std::string text_;
-  std::vector<Position> places_;  // one a byte of text_, and one for its end
+  // The editor's place of each byte of text_ and of its end, kept where it is not the place
+  // of the byte before and one character on: once a line, mostly, not once a byte.
+  struct Checkpoint {
+    std::size_t offset;
+    Position place;
+  };
+  void addPlace(Position place);
+  Position placeAt(std::size_t offset) const;
+  std::vector<Checkpoint> checkpoints_;
+  std::size_t placeCount_ = 0;
   std::vector<std::size_t> lineStarts_;
   std::vector<Unmappable> unmappable_;
+  std::uint64_t unmappableLeftOut_ = 0;
   std::uint32_t editorLines_ = 1;
 };
 

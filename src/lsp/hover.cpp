@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "base/cp866.h"
 #include "base/format.h"
 #include "base/operands.h"
 #include "lsp/language_help.h"
@@ -14,7 +13,7 @@ namespace {
 std::string markdownWord(std::string_view word) {
   // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "`" + std::string.
   std::string out(1, '`');
-  out += cp866ToUtf8(word);
+  out += quotedText(word);
   out += '`';
   return out;
 }
@@ -35,7 +34,7 @@ std::string fontHelp(const Document& document, std::string_view name) {
       document.text.text().substr(from, document.text.lineEnd(line) - from);
   return formatMessage(
       "font defined on line %d: `%s`",
-      {static_cast<int>(document.text.positionOf(font->begin).line + 1), cp866ToUtf8(definition)});
+      {static_cast<int>(document.text.positionOf(font->begin).line + 1), quotedText(definition)});
 }
 
 std::string helpOf(const Document& document, const Word& word) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.h"
 #include "lsp/completion.h"
 #include "lsp/definition.h"
 #include "lsp/diagnostics.h"
@@ -31,10 +32,62 @@ constexpr int kInvalidParams = -32602;
 constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
 
+// No message an editor sends nests half as deep; a deeper one is refused before it is parsed,
+// since the JSON values' copies and comparisons recurse once a level.
+constexpr std::size_t kMaxNesting = 100;
+// Of a client's words quoted in an error message.
+constexpr std::size_t kMaxQuotedBytes = 200;
+
 struct ProtocolError {
   int code;
   std::string message;
 };
+
+// Whether the JSON text nests arrays and objects deeper than `limit`, brackets in strings
+// aside; the text need not be well formed.
+bool nestsDeeperThan(std::string_view body, std::size_t limit) {
+  std::size_t depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+// The body with each byte that begins no well-formed UTF-8 sequence replaced by U+FFFD: the
+// message is read, and a text in it shows where its bytes were bad.
+std::string wellFormed(std::string_view body) {
+  std::string out;
+  out.reserve(body.size());
+  for (std::size_t i = 0; i < body.size();) {
+    if (const std::optional<Utf8Character> c = decodeUtf8(body.substr(i))) {
+      out.append(body.substr(i, c->length));
+      i += c->length;
+    } else {
+      appendUtf8(out, 0xFFFD);
+      ++i;
+    }
+  }
+  return out;
+}
+
+// A client's words as an error message quotes them: a bounded prefix.
+std::string clientWords(std::string_view words) {
+  if (words.size() <= kMaxQuotedBytes) return std::string(words);
+  return std::string(words.substr(0, kMaxQuotedBytes)) + "...";
+}
 
 json response(const json& id, json result) {
   return {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}};
@@ -212,7 +265,12 @@ void Server::handle(const Frame& frame, std::string& out) {
     case Frame::Kind::Body:
       break;
   }
-  json message = json::parse(frame.body, nullptr, false);
+  if (nestsDeeperThan(frame.body, kMaxNesting)) {
+    send(errorResponse(nullptr, kInvalidRequest, "the message nests too deep"), out);
+    return;
+  }
+  json message = isWellFormedUtf8(frame.body) ? json::parse(frame.body, nullptr, false)
+                                              : json::parse(wellFormed(frame.body), nullptr, false);
   if (message.is_discarded()) {
     send(errorResponse(nullptr, kParseError, "the message is not JSON"), out);
     return;
@@ -232,7 +290,8 @@ void Server::Message::dispatch(const json& message) {
     return;
   }
   const json& method = message["method"];
-  const json params = message.value("params", json::object());
+  static const json kNoParams = json::object();
+  const json& params = message.contains("params") ? message["params"] : kNoParams;
   const bool isRequest = message.contains("id");
   const json id = isRequest ? message["id"] : json();
   if (!method.is_string() || (isRequest && !id.is_number_integer() && !id.is_string())) {
@@ -287,7 +346,7 @@ json Server::Message::request(const std::string& method, const json& params) {
     return locationJson(uriOf(params), definitionAt(document, offsetOf(document, params)));
   }
   if (method == "textDocument/documentSymbol") return symbolsJson(symbolsOf(documentOf(params)));
-  throw ProtocolError{kMethodNotFound, "no such method: " + method};
+  throw ProtocolError{kMethodNotFound, "no such method: " + clientWords(method)};
 }
 
 void Server::Message::notification(const std::string& method, const json& params) {
@@ -308,12 +367,12 @@ void Server::Message::notification(const std::string& method, const json& params
     const json& changes = member(params, "contentChanges");
     auto known = server_.documents_.find(uri);
     if (known == server_.documents_.end() || !changes.is_array() || changes.empty()) return;
-    std::string text = known->second.utf8;
-    for (const json& change : changes) {
-      // Whole-text changes only: that is what the server asks for.
+    // Whole-text changes only: that is what the server asks for, so the last one is the text.
+    const json* last = nullptr;
+    for (const json& change : changes)
       if (change.is_object() && change.contains("text") && change["text"].is_string())
-        text = change["text"].get<std::string>();
-    }
+        last = &change["text"];
+    std::string text = last ? last->get<std::string>() : known->second.utf8;
     const json& version = document.value("version", json());
     open(uri, version.is_number_integer() ? version.get<std::int64_t>() : known->second.version,
          std::move(text));
@@ -346,7 +405,7 @@ void Server::Message::publishDiagnostics(const std::string& uri) {
 const Document& Server::Message::documentOf(const json& params) {
   const std::string uri = uriOf(params);
   auto found = server_.documents_.find(uri);
-  if (found == server_.documents_.end()) invalidParams("no open document " + uri);
+  if (found == server_.documents_.end()) invalidParams("no open document " + clientWords(uri));
   return found->second;
 }
 

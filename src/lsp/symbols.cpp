@@ -1,7 +1,5 @@
 #include "lsp/symbols.h"
 
-#include "base/cp866.h"
-
 namespace prn::lsp {
 
 std::vector<Symbol> symbolsOf(const Document& document) {
@@ -16,9 +14,10 @@ std::vector<Symbol> symbolsOf(const Document& document) {
       kind = SymbolKind::Lines;
     else if (section.command == "INIT" || section.command == "LOAD" || section.command == "INITIAL")
       continue;
-    const std::string name =
-        section.name.empty() ? section.command : section.command + " " + section.name;
-    symbols.push_back({cp866ToUtf8(name), kind, document.rangeOf(section.begin, section.end),
+    const std::string name = section.name.empty()
+                                 ? quotedText(section.command)
+                                 : quotedText(section.command) + " " + quotedText(section.name);
+    symbols.push_back({name, kind, document.rangeOf(section.begin, section.end),
                        document.rangeOf(section.nameBegin, section.nameEnd)});
   }
   return symbols;

@@ -35,11 +35,14 @@ class OutputFile {
   // extended attributes and hard links: it is replaced by a file made beside it, unnamed
   // until it is complete, and renamed over it; where that file could not be given all of
   // them (or the directory takes no new file), the bytes are written into the existing file,
-  // with its space reserved first and the catchable signals held off meanwhile. An unnamed
-  // file vanishes with the process however it ends; where the file system has none, the
-  // named one is removed by SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE before they end the
-  // process. Anything else (a character device, a FIFO) is written directly.
-  Outcome commit(std::string_view bytes) const;
+  // with its space reserved first and the catchable signals held off meanwhile. Runs writing
+  // the same file, under any of its names, take turns: each holds a lock on the existing file
+  // for the whole write. An unnamed file vanishes with the process however it ends; where the
+  // file system has none, the named one is removed by every catchable signal that would end
+  // the process, before it does. A write beyond the file-size limit fails rather than ending
+  // the process. Anything else (a character device, a FIFO) is written directly. When it
+  // fails, `reason`, if given, receives the system's words for why, where it gave any.
+  Outcome commit(std::string_view bytes, std::string* reason = nullptr) const;
 
   const std::string& path() const { return path_; }
 

@@ -41,7 +41,7 @@ void runListing(const std::string& name, std::string& out) {
 }
 
 void runTranslation(const std::string& sourceName, const std::string& outputName, std::string& out,
-                    RunRemains* remains) {
+                    std::string& err, RunRemains* remains) {
   std::unique_ptr<RawInput> input = openInputFile(sourceName);
   // Diagnostics before the first command name the empty command.
   if (!input)
@@ -56,7 +56,11 @@ void runTranslation(const std::string& sourceName, const std::string& outputName
   translateDescription(t);
   input.reset();
   std::string driver = writeTranslatedDriver(t);
-  const OutputFile::Outcome outcome = output->commit(driver);
+  std::string reason;
+  const OutputFile::Outcome outcome = output->commit(driver, &reason);
+  // The message keeps its fixed words; the system's reason goes beside it, as for any tool.
+  if (outcome != OutputFile::Outcome::Written && !reason.empty())
+    err += "prncomp: " + outputName + ": " + reason + "\n";
   if (outcome == OutputFile::Outcome::FailedUnreserved)
     abortTranslation(t.reader,
                      {Fault::OutputFile,
@@ -95,7 +99,7 @@ int runPrncomp(const std::vector<std::string>& args, CharsetChoice& charset, std
     if (args[0] == "show" || args[0] == "SHOW")
       runListing(args[1], out);
     else
-      runTranslation(args[0], args[1], out, remains);
+      runTranslation(args[0], args[1], out, err, remains);
   } catch (const Diagnostic& diagnostic) {
     out += diagnostic.text();
     return 1;

@@ -4,6 +4,7 @@
 
 #include "lsp/server.h"
 #include "platform/console.h"
+#include "platform/system_error.h"
 
 int main() {
   std::unique_ptr<prn::RawInput> input = prn::openStandardInput();
@@ -14,7 +15,10 @@ int main() {
   while (!server.exited()) {
     server.handle(frames.next(), out);
     // The protocol is UTF-8 already: its bytes go out unconverted.
-    if (!out.empty() && !prn::writeStandardOutput(out, prn::ConsoleCharset::Cp866)) return 1;
+    if (!out.empty() && !prn::writeStandardOutput(out, prn::ConsoleCharset::Cp866)) {
+      prn::writeStandardError(prn::writeErrorLine("prnls"), prn::ConsoleCharset::Cp866);
+      return 1;
+    }
     out.clear();
   }
   return server.exitStatus();

@@ -55,6 +55,10 @@ TEST(DocumentText, NothingFromACtrlZOnIsRead) {
             "FONT\nx");
   EXPECT_EQ(text.lineCount(), 1u);
   EXPECT_EQ(text.offsetAt({1, 0}), 4u);
+  // The end of what is read is where the Ctrl-Z stands, not on the last character read.
+  EXPECT_EQ(text.positionOf(4), (Position{0, 4}));
+  EXPECT_EQ(DocumentText("ab\r\n\x1A").positionOf(3), (Position{1, 0}));
+  EXPECT_EQ(DocumentText("\x1A\nab").positionOf(0), (Position{0, 0}));
 }
 
 }  // namespace

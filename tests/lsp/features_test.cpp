@@ -133,5 +133,42 @@ TEST(LanguageFeatures, WarningsLeftOutAreCountedAtTheEndOfTheText) {
   EXPECT_EQ(diagnostics[0].severity, DiagnosticSeverity::Warning);
 }
 
+// Characters without a code page 866 form: one error a line with the count of the others, on as
+// many lines as the checker shows warnings; one line for the rest, however long the text.
+TEST(LanguageFeatures, UnmappableCharactersAreOneErrorALineWithinTheLimit) {
+  const std::string euro = "\xE2\x82\xAC";
+  std::string text = "; " + euro + " x " + euro + euro + "\n";     // 3 on the first line
+  for (int i = 0; i < 101; ++i) text += ";" + euro + euro + "\n";  // lines 2 to 102: 2 each
+  const std::vector<Diagnostic> diagnostics = diagnosticsOf(openDocument("d", 1, text));
+  std::vector<const Diagnostic*> ours;
+  for (const Diagnostic& diagnostic : diagnostics)
+    if (diagnostic.source == "prnls") ours.push_back(&diagnostic);
+  ASSERT_EQ(ours.size(), 101u);  // 100 lines, then what is left out
+  EXPECT_EQ(ours[0]->message,
+            "this character has no form in code page 866, the character set of descriptions "
+            "(and 2 more on this line)");
+  EXPECT_EQ(ours[0]->range, rangeOn(0, 2, 3));
+  EXPECT_EQ(ours[99]->range, rangeOn(99, 1, 2));
+  EXPECT_EQ(ours[100]->severity, DiagnosticSeverity::Information);
+  EXPECT_EQ(ours[100]->message, "4 more characters without a code page 866 form not shown");
+  EXPECT_EQ(ours[100]->range, (Range{{102, 0}, {102, 0}}));
+}
+
+// What an answer quotes of the text is bounded: a word of a million characters is shown by its
+// first 80 and "...".
+TEST(LanguageFeatures, AnswersQuoteABoundedPrefixOfAWord) {
+  const std::string word(1000000, 'Q');
+  const Document document = openDocument("d", 1, word + "\n");
+  const std::optional<Hover> hover = hoverAt(document, 5);
+  ASSERT_TRUE(hover);
+  EXPECT_EQ(hover->markdown,
+            "`" + std::string(80, 'Q') + "...` is no command word: the translation stops here");
+  EXPECT_EQ(hover->range, rangeOn(0, 0, 1000000));
+  const Document font = openDocument("d", 1, "FONT " + word + "\n");
+  const std::vector<Symbol> symbols = symbolsOf(font);
+  ASSERT_EQ(symbols.size(), 1u);
+  EXPECT_EQ(symbols[0].name, "FONT " + std::string(80, 'Q') + "...");
+}
+
 }  // namespace
 }  // namespace prn::lsp

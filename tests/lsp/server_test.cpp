@@ -209,6 +209,41 @@ TEST(LanguageServer, MalformedMessagesAreAnsweredAndNeverEndTheServer) {
   EXPECT_EQ(session.server().exitStatus(), 0);
 }
 
+// A message nested deeper than any client's is refused before it is parsed, whatever its
+// depth; a byte that is no UTF-8 is read as U+FFFD, so the document it is in is still opened.
+TEST(LanguageServer, DeepNestingIsRefusedAndBadUtf8Replaced) {
+  Session session;
+  session.initialize();
+  auto errorOf = [](const std::vector<json>& replies) {
+    EXPECT_EQ(replies.size(), 1u);
+    return replies.empty() ? 0 : replies[0]["error"]["code"].get<int>();
+  };
+  for (std::size_t depth : {101u, 200000u})
+    EXPECT_EQ(errorOf(session.sendBytes(R"({"jsonrpc":"2.0","id":1,"method":"x","params":)" +
+                                        std::string(depth, '[') + std::string(depth, ']') + "}")),
+              -32600)
+        << depth;
+  // Brackets in strings are no nesting; 100 levels are taken.
+  EXPECT_EQ(
+      errorOf(session.sendBytes(R"({"jsonrpc":"2.0","id":1,"method":"no/such","params":[")" +
+                                std::string(500, '[') + "\\\"" + std::string(500, '{') +
+                                R"("],"x":)" + std::string(98, '[') + std::string(98, ']') + "}")),
+      -32601);
+  std::vector<json> published = session.sendBytes(
+      R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
+      R"({"uri":"file:///d.prd","version":1,"text":"FONT a)"
+      "\xFF\xC0"
+      R"(\n"}}})");
+  ASSERT_EQ(published.size(), 1u);
+  EXPECT_EQ(
+      published[0]["params"]["diagnostics"][0]["range"],
+      json({{"start", {{"line", 0}, {"character", 6}}}, {"end", {{"line", 0}, {"character", 7}}}}));
+  EXPECT_EQ(published[0]["params"]["diagnostics"][0]["message"],
+            "this character has no form in code page 866, the character set of descriptions "
+            "(and 1 more on this line)");
+  EXPECT_FALSE(session.at("textDocument/hover", 0, 0)["result"].is_null());
+}
+
 TEST(LanguageServer, ExitWithoutShutdownIsAFailure) {
   Session session;
   session.initialize();

@@ -662,6 +662,77 @@ TEST_F(OutputFileTest, NamedTemporaryFileWhereUnnamedOnesAreRefused) {
   EXPECT_EQ(entries(), (std::set<std::string>{"new.drv", "old.drv"}));
 }
 
+// Writers that start together on one driver, half of them with a large driver and half with
+// a small one: as each round ends, the driver is one of the two, whole, and nothing else is
+// left. A hard-linked driver is written in place, under both of its names; one with no other
+// name is also made anew.
+TEST_F(OutputFileTest, ConcurrentCommitsLeaveOneWholeDriver) {
+  std::string large(300 * 1024, '\0'), small(70 * 1024, '\0');
+  for (std::size_t i = 0; i != large.size(); ++i) large[i] = static_cast<char>('A' + i % 23);
+  for (std::size_t i = 0; i != small.size(); ++i) small[i] = static_cast<char>('a' + i % 19);
+  const struct {
+    const char* what;
+    bool refuseUnnamed;
+    bool hardLinked;
+  } ways[] = {
+      {"unnamed temporary file", false, false},
+      {"named temporary file", true, false},
+      {"in place", false, true},
+  };
+  constexpr int kWriters = 20, kRounds = 16;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    std::set<std::string> expected = {"out.drv"};
+    writeFile(path("out.drv"), "old", 0644);
+    if (way.hardLinked) {
+      ASSERT_EQ(::link(path("out.drv").c_str(), path("link.drv").c_str()), 0);
+      expected.insert("link.drv");
+    }
+    for (int round = 0; round != kRounds; ++round) {
+      // Every other round the writers race to make the driver, where it has no other name.
+      if (!way.hardLinked && round % 2 == 1) {
+        ASSERT_EQ(::unlink(path("out.drv").c_str()), 0);
+      }
+      // Every writer waits at the gate until the parent closes it, so that they start together.
+      int gate[2];
+      ASSERT_EQ(::pipe(gate), 0);
+      std::vector<pid_t> writers;
+      for (int writer = 0; writer != kWriters; ++writer) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+          ::close(gate[1]);
+          if (way.refuseUnnamed && !refuseUnnamedFiles()) ::_exit(2);
+          char byte;
+          if (::read(gate[0], &byte, 1) != 0) ::_exit(3);
+          const std::string name = way.hardLinked && writer % 4 >= 2 ? "link.drv" : "out.drv";
+          const std::optional<OutputFile> output = OutputFile::prepare(path(name));
+          ::_exit(output && output->commit(writer % 2 ? large : small) == Outcome::Written ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        writers.push_back(pid);
+      }
+      ::close(gate[0]);
+      ::close(gate[1]);
+      int failed = 0;
+      for (const pid_t pid : writers) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+      }
+      SCOPED_TRACE("round " + std::to_string(round));
+      ASSERT_EQ(failed, 0);
+      const std::string now = readFile(path("out.drv"));
+      ASSERT_TRUE(now == large || now == small) << now.size() << " bytes";
+      if (way.hardLinked) {
+        ASSERT_TRUE(readFile(path("link.drv")) == now);
+      }
+      ASSERT_EQ(entries(), expected);
+    }
+    ::unlink(path("link.drv").c_str());
+  }
+}
+
 #ifdef PRN_PRNCOMP
 // A description whose driver is some hundred kilobytes, so that a run spends a fair part of
 // its time writing it: 1000 INIT sequences of 200 bytes each, then the smallest whole driver.
@@ -677,18 +748,24 @@ std::string largeDescription() {
          "VERTICAL\nMOVEMENT LF\nVMI 6\nMAX 66\nASSIGNMENT standard\n";
 }
 
+// The signals that end a process unless it catches them, the run's and the test's own among
+// them; each run starts with their default actions.
+constexpr int kSignalsThatEndARun[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,
+                                       SIGUSR1, SIGUSR2, SIGPROF, SIGXCPU, SIGXFSZ, SIGVTALRM};
+
 // Starts prncomp on d.txt and out.drv in `directory`, with the default signal actions and
-// nothing held off, and with unnamed files refused when asked.
-pid_t startPrncomp(const std::string& directory, bool refuseUnnamed) {
+// nothing held off, with unnamed files refused when asked, and after `setUp` in the child.
+pid_t startPrncomp(const std::string& directory, bool refuseUnnamed,
+                   const std::function<bool()>& setUp = {}) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) std::signal(signal, SIG_DFL);
+  for (int signal : kSignalsThatEndARun) std::signal(signal, SIG_DFL);
   const int null = ::open("/dev/null", O_WRONLY);
   if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0 || ::chdir(directory.c_str()) != 0 ||
-      (refuseUnnamed && !refuseUnnamedFiles()))
+      (refuseUnnamed && !refuseUnnamedFiles()) || (setUp && !setUp()))
     ::_exit(120);
   ::execl(PRN_PRNCOMP, "prncomp", "d.txt", "out.drv", static_cast<char*>(nullptr));
   ::_exit(121);
@@ -732,11 +809,18 @@ TEST_F(OutputFileTest, InterruptedRunsLeaveTheOldDriverOrTheNewOneAndNothingElse
       {"unnamed temporary file",
        false,
        false,
-       {SIGINT, SIGTERM, SIGKILL, SIGHUP, SIGQUIT},
+       {SIGINT, SIGTERM, SIGKILL, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1},
        0.2,
        1.1},
-      {"named temporary file", true, false, {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}, 0.2, 1.1},
-      {"in place", false, true, {SIGINT, SIGTERM, SIGHUP, SIGQUIT}, 0.5, 1.05},
+      // SIGXFSZ is ignored while the driver is written: a run it reaches then ends as usual.
+      {"named temporary file",
+       true,
+       false,
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
+        SIGXCPU, SIGXFSZ},
+       0.2,
+       1.1},
+      {"in place", false, true, {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR2, SIGPROF}, 0.5, 1.05},
   };
   // Fixed, so that a failure can be run again; what is checked holds for any timing.
   std::mt19937 random(12);
@@ -792,6 +876,53 @@ TEST_F(OutputFileTest, InterruptedRunsLeaveTheOldDriverOrTheNewOneAndNothingElse
     std::cout << variant.what << ": " << interrupted << " of 100 runs ended by the signal, "
               << killedInTheWindow << " killed between naming and renaming\n";
   }
+}
+
+// A file-size limit below the driver's size, with SIGXFSZ at its default action: in every way
+// of writing, the run fails with the system's reason, and the old driver and the directory
+// stay as they were.
+TEST_F(OutputFileTest, FileSizeLimitFailsTheRunWithItsReason) {
+  writeFile(path("d.txt"), largeDescription(), 0644);
+  const std::string outFile = dir_ + ".stdout", errFile = dir_ + ".stderr";
+  const struct {
+    const char* what;
+    bool refuseUnnamed;
+    bool hardLinked;
+  } ways[] = {
+      {"unnamed temporary file", false, false},
+      {"named temporary file", true, false},
+      {"in place", false, true},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    std::set<std::string> expected = {"d.txt", "out.drv"};
+    writeFile(path("out.drv"), kDriver, 0640);
+    if (way.hardLinked) {
+      ASSERT_EQ(::link(path("out.drv").c_str(), path("link.drv").c_str()), 0);
+      expected.insert("link.drv");
+    }
+    const int status = waitFor(startPrncomp(dir_, way.refuseUnnamed, [&] {
+      const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      struct rlimit limit;
+      if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
+          ::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return false;
+      limit.rlim_cur = 64 * 1024;
+      return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_TRUE(readFile(outFile).ends_with(
+        "\n\nBAD DRIVER in ASSIGNMENT command: Cannot write output file 'out.drv'"))
+        << readFile(outFile);
+    EXPECT_EQ(readFile(errFile), "prncomp: out.drv: File too large\n");
+    EXPECT_EQ(readFile(path("out.drv")), kDriver);
+    EXPECT_EQ(modeOf(path("out.drv")), 0640u);
+    EXPECT_EQ(entries(), expected);
+    ::unlink(path("link.drv").c_str());
+  }
+  ::unlink(outFile.c_str());
+  ::unlink(errFile.c_str());
 }
 #endif
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "test_support.h"
+#include "tools/unprivileged.h"
 
 namespace prn {
 namespace {
@@ -65,12 +66,12 @@ TEST_F(PrncheckRun, FilesThatCannotBeReadMakeTheStatusTwo) {
 }
 
 TEST_F(PrncheckRun, AFileWithoutReadPermissionGetsTheSystemsReason) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   std::string locked = write("locked.txt", test::kMinimalDescription);
   ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-  EXPECT_EQ(run({locked}), 2);
-  EXPECT_EQ(out, locked + ": error: Cannot find printer driver '" + locked + "'\n" + locked +
-                     ": note: the file is there but cannot be read: Permission denied\n");
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  EXPECT_EQ(test::asUnprivileged([&] { return std::to_string(run({locked})) + " " + out; }),
+            "2 " + locked + ": error: Cannot find printer driver '" + locked + "'\n" + locked +
+                ": note: the file is there but cannot be read: Permission denied\n");
 }
 
 // A description that reports a warning, an error and a note, on a line longer than a block of

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "test_support.h"
+#include "tools/unprivileged.h"
 
 namespace prn {
 namespace {
@@ -96,13 +97,16 @@ TEST_F(RunFiles, OutputThatCannotBeCreated) {
 }
 
 TEST_F(RunFiles, ReadOnlyDriverIsRefusedAndKept) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write to read-only files";
   write("d.txt", "INIT A\n");
   write("out.drv", "old");
   ASSERT_EQ(::chmod(path("out.drv").c_str(), 0444), 0);
-  int status = 0;
-  EXPECT_EQ(run(path("d.txt"), path("out.drv"), status),
-            "BAD DRIVER in  command: Cannot create output file '" + path("out.drv") + "'");
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  EXPECT_EQ(test::asUnprivileged([&] {
+              int status = 0;
+              const std::string out = run(path("d.txt"), path("out.drv"), status);
+              return std::to_string(status) + " " + out;
+            }),
+            "1 BAD DRIVER in  command: Cannot create output file '" + path("out.drv") + "'");
   EXPECT_EQ(read("out.drv"), "old");
 }
 

@@ -14,11 +14,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/posix/write_all.h"
+#include "platform/system_error.h"
 
 namespace prn {
 namespace {
@@ -176,37 +178,74 @@ sigset_t allSignals() {
   return set;
 }
 
-// The signals that end a process by default and can be caught: no temporary file may outlive
-// them.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-constexpr std::size_t kEndingSignalCount = std::size(kEndingSignals);
+// The signals whose default action ends the process and that can be caught: no temporary
+// file may outlive them. SIGXFSZ is not among them: it is ignored while the driver is written,
+// so that a file-size limit fails the write, which then says why.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 
-sigset_t endingSignals() {
+// Those signals and the real-time ones, whose default action ends the process too.
+template <typename Visit>
+void forEachEndingSignal(Visit visit) {
+  for (const int signal : kEndingSignals) visit(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal);
+}
+
+sigset_t emptySet() {
   sigset_t set;
   ::sigemptyset(&set);
-  for (const int signal : kEndingSignals) ::sigaddset(&set, signal);
   return set;
 }
 
-// What the signal handler needs: the temporary name to remove and the actions to restore.
-// A handler can reach nothing but static storage, so this is the one piece of state outside
-// the run's objects; it changes only while the ending signals are held off.
+sigset_t endingSignals() {
+  sigset_t set = emptySet();
+  forEachEndingSignal([&](int signal) { ::sigaddset(&set, signal); });
+  return set;
+}
+
+// What the signal handler needs: the temporary name to remove. A handler can reach nothing but
+// static storage, so this is the one piece of state outside the run's objects; it changes only
+// while the ending signals are held off.
 struct PendingRemoval {
   char name[PATH_MAX];
   volatile std::sig_atomic_t armed;
-  struct sigaction previous[kEndingSignalCount];
 };
 PendingRemoval pendingRemoval;
 
-// Only async-signal-safe calls: remove the name, put back what the signal did before (end
-// the process), and send it again, so that the caller sees the run end by the signal it sent.
+// Only async-signal-safe calls: remove the name, put back the default action (which ends the
+// process), and send the signal again, so that the caller sees the run end by the signal it
+// sent.
 extern "C" void removeTemporaryAndEnd(int signal) {
   if (pendingRemoval.armed) ::unlink(pendingRemoval.name);
-  for (std::size_t i = 0; i != kEndingSignalCount; ++i) {
-    if (kEndingSignals[i] == signal) ::sigaction(signal, &pendingRemoval.previous[i], nullptr);
-  }
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  ::sigaction(signal, &byDefault, nullptr);
   ::raise(signal);
 }
+
+// Puts errno back as it was at construction, around a clean-up after a failure whose reason
+// is still to be told.
+class KeptErrno {
+ public:
+  KeptErrno() : error_(errno) {}
+  KeptErrno(const KeptErrno&) = delete;
+  KeptErrno& operator=(const KeptErrno&) = delete;
+  ~KeptErrno() { errno = error_; }
+
+ private:
+  int error_;
+};
 
 // The candidate names of a temporary file for `base` in `directory`; the process number keeps
 // two runs apart, and the attempt number two files of one run.
@@ -266,22 +305,25 @@ class TemporaryName {
     struct sigaction action {};
     action.sa_handler = removeTemporaryAndEnd;
     action.sa_mask = endingSignals();
-    for (std::size_t i = 0; i != kEndingSignalCount; ++i) {
+    forEachEndingSignal([&](int signal) {
       struct sigaction current {};
-      if (::sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
-      // A signal the caller ignores (nohup, a background job of a script) stays ignored.
-      if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) continue;
-      pendingRemoval.previous[i] = current;
-      installed_[i] = ::sigaction(kEndingSignals[i], &action, nullptr) == 0;
-    }
+      if (::sigaction(signal, nullptr, &current) != 0) return;
+      // Only a signal that would end the process is caught: one the caller ignores (nohup, a
+      // background job of a script) or handles itself keeps its action.
+      if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
+      if (::sigaction(signal, &action, nullptr) == 0) ::sigaddset(&installed_, signal);
+    });
   }
   TemporaryName(const TemporaryName&) = delete;
   TemporaryName& operator=(const TemporaryName&) = delete;
   ~TemporaryName() {
+    const KeptErrno kept;
     if (exists_) remove();
-    for (std::size_t i = 0; i != kEndingSignalCount; ++i) {
-      if (installed_[i]) ::sigaction(kEndingSignals[i], &pendingRemoval.previous[i], nullptr);
-    }
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    forEachEndingSignal([&](int signal) {
+      if (::sigismember(&installed_, signal) == 1) ::sigaction(signal, &byDefault, nullptr);
+    });
   }
 
   // A new empty file under a fresh name: its descriptor, or -1.
@@ -316,15 +358,23 @@ class TemporaryName {
     return false;
   }
 
-  // Renames the file over `target`, after which it is no longer temporary; errno says why not.
-  bool renameOver(const std::string& target) {
+  // Renames the file to `target`, over the file there when `replace`; errno says why not
+  // (EEXIST: a file came there meanwhile, without `replace`).
+  bool renameTo(const std::string& target, bool replace) {
     HeldSignals held(endingSignals());
-    if (::rename(name_.c_str(), target.c_str()) != 0) return false;
+    int renamed =
+        replace ? -1
+                : ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    // A file system that cannot rename without replacing takes the plain rename.
+    if (replace || (renamed != 0 && (errno == EINVAL || errno == ENOSYS)))
+      renamed = ::rename(name_.c_str(), target.c_str());
+    if (renamed != 0) return false;
     disarm();
     return true;
   }
 
   void remove() {
+    const KeptErrno kept;
     HeldSignals held(endingSignals());
     ::unlink(name_.c_str());
     disarm();
@@ -342,7 +392,7 @@ class TemporaryName {
     exists_ = false;
   }
 
-  bool installed_[kEndingSignalCount] = {};
+  sigset_t installed_ = emptySet();
   std::string name_;
   bool exists_ = false;
 };
@@ -456,9 +506,10 @@ std::optional<Target> describeTarget(const std::string& path) {
   return target;
 }
 
-// How the replacement by a new file went: done, failed with the target untouched, or not
-// possible without losing what the old file has, so that it must be written in place.
-enum class Way { Done, Failed, InPlace };
+// How the replacement by a new file went: done, failed with the target untouched, not
+// possible without losing what the old file has, so that it must be written in place, or
+// overtaken by another run that created the target first.
+enum class Way { Done, Failed, InPlace, Overtaken };
 
 // Fills the new file `fd` and gives it what the file it replaces has.
 Way fillNewFile(int fd, const Target& target, std::string_view bytes) {
@@ -467,10 +518,16 @@ Way fillNewFile(int fd, const Target& target, std::string_view bytes) {
   return ::fsync(fd) == 0 ? Way::Done : Way::Failed;
 }
 
+// Renames the new file over the target, or to the target's name when there is none yet and
+// no other run has made it meanwhile; then it is no longer temporary.
 Way renameOverTarget(TemporaryName& temporary, const Target& target) {
-  if (temporary.renameOver(target.path)) {
+  if (temporary.renameTo(target.path, target.existing.has_value())) {
     syncDirectory(target.directory);
     return Way::Done;
+  }
+  if (!target.existing && errno == EEXIST) {
+    temporary.remove();
+    return Way::Overtaken;
   }
   // A name this user may not replace (a sticky directory of someone else's, a file mounted
   // over) can still take the bytes in place.
@@ -485,13 +542,21 @@ Way renameOverTarget(TemporaryName& temporary, const Target& target) {
 std::optional<Way> replaceByUnnamedFile(int fd, const Target& target, std::string_view bytes,
                                         TemporaryName& temporary) {
   Way way = fillNewFile(fd, target, bytes);
-  if (way == Way::Done && !target.existing && linkUnnamed(fd, target.path)) {
-    if (::close(fd) != 0) {
-      ::unlink(target.path.c_str());
-      return Way::Failed;
+  if (way == Way::Done && !target.existing) {
+    if (linkUnnamed(fd, target.path)) {
+      if (::close(fd) != 0) {
+        const KeptErrno kept;
+        ::unlink(target.path.c_str());
+        return Way::Failed;
+      }
+      syncDirectory(target.directory);
+      return Way::Done;
     }
-    syncDirectory(target.directory);
-    return Way::Done;
+    // Another run made the driver meanwhile: it is to be replaced under its lock.
+    if (errno == EEXIST) {
+      ::close(fd);
+      return Way::Overtaken;
+    }
   }
   if (way == Way::Done && !temporary.link(fd, target.directory, target.base)) {
     ::close(fd);
@@ -539,22 +604,21 @@ Reservation reserve(int fd, std::size_t size) {
   if (error == 0) return Reservation::Reserved;
   // These say that the file system cannot reserve space, not that it has none.
   if (error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) return Reservation::Unsupported;
+  errno = error;
   return Reservation::Refused;
 }
 
-// Writes the bytes into the existing file itself: space first, then the bytes from the start,
-// then the length, with every catchable signal held off until the file holds them all.
-Outcome overwrite(int fd, const struct stat& expected, std::string_view bytes) {
+// Writes the bytes into the existing file `fd` itself: space first, then the bytes from the
+// start, then the length, with every catchable signal held off until the file holds them all.
+Outcome overwrite(int fd, std::string_view bytes) {
   struct stat now;
-  // Still the file the run decided on, and not one put in its place meanwhile.
-  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != expected.st_dev ||
-      now.st_ino != expected.st_ino)
-    return Outcome::Failed;
+  if (::fstat(fd, &now) != 0) return Outcome::Failed;
   HeldSignals held(allSignals());
   const Reservation reservation = reserve(fd, bytes.size());
   if (reservation == Reservation::Refused) {
     // A reservation that failed half way may have lengthened the file; the old bytes are all
     // still there before the added ones.
+    const KeptErrno kept;
     struct stat after;
     const bool lengthened = ::fstat(fd, &after) == 0 && after.st_size != now.st_size;
     // Cutting it back is all that can be tried; the write has failed either way.
@@ -568,14 +632,137 @@ Outcome overwrite(int fd, const struct stat& expected, std::string_view bytes) {
   return reservation == Reservation::Reserved ? Outcome::Failed : Outcome::FailedUnreserved;
 }
 
-Outcome writeInPlace(const Target& target, std::string_view bytes) {
-  int fd = openRetrying(target.path, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  // A file one may write but not read; the reservation then cannot fall back on reading it.
-  if (fd < 0 && errno == EACCES) fd = openRetrying(target.path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return Outcome::Failed;
-  Outcome outcome = overwrite(fd, *target.existing, bytes);
-  if (::close(fd) != 0 && outcome == Outcome::Written) outcome = Outcome::Failed;
+// The existing target, open and locked against every other run that writes it, under any of
+// its names, for as long as the object lives. The lock is on the file itself, so that it holds
+// for all of its hard links; a run that renames a new file over the name leaves the lock on
+// the old one, so a run that was waiting for it finds the name leading elsewhere and locks
+// that instead.
+class LockedTarget {
+ public:
+  enum class State { Locked, Moved, Failed };
+
+  explicit LockedTarget(Target& target) {
+    fd_ = openRetrying(target.path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // A file one may write but not read; the reservation then cannot fall back on reading it.
+    if (fd_ < 0 && errno == EACCES)
+      fd_ = openRetrying(target.path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+      state_ = errno == ENOENT ? State::Moved : State::Failed;
+      return;
+    }
+    // A file system that keeps no locks (ENOLCK, EOPNOTSUPP) is written as it always was.
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat held, named;
+    if (::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode)) {
+      state_ = State::Failed;
+      return;
+    }
+    if (::stat(target.path.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+        named.st_ino != held.st_ino) {
+      state_ = State::Moved;
+      return;
+    }
+    // As the run before left it: its links and mode may have changed while this one waited.
+    target.existing = held;
+    state_ = State::Locked;
+  }
+  LockedTarget(const LockedTarget&) = delete;
+  LockedTarget& operator=(const LockedTarget&) = delete;
+  ~LockedTarget() {
+    if (fd_ >= 0) close();
+  }
+
+  State state() const { return state_; }
+  int fd() const { return fd_; }
+
+  // Closes the file, which releases the lock; false when the close reports a failed write.
+  bool close() {
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    return closed;
+  }
+
+ private:
+  int fd_ = -1;
+  State state_ = State::Failed;
+};
+
+Outcome writeInPlace(LockedTarget& locked, std::string_view bytes) {
+  Outcome outcome = overwrite(locked.fd(), bytes);
+  if (!locked.close() && outcome == Outcome::Written) outcome = Outcome::Failed;
   return outcome;
+}
+
+// Replaces the existing target under its lock: null when the name has come to lead to
+// another file meanwhile, which is then to be locked in its turn.
+std::optional<Outcome> replaceExisting(Target& target, std::string_view bytes) {
+  LockedTarget locked(target);
+  if (locked.state() == LockedTarget::State::Moved) return std::nullopt;
+  if (locked.state() == LockedTarget::State::Failed) return Outcome::Failed;
+  // A new file would leave the other names of a hard-linked one with the old bytes.
+  if (target.existing->st_nlink > 1) return writeInPlace(locked, bytes);
+  switch (replaceByNewFile(target, bytes)) {
+    case Way::Done:
+      return Outcome::Written;
+    case Way::InPlace:
+      return writeInPlace(locked, bytes);
+    case Way::Failed:
+    case Way::Overtaken:
+      break;
+  }
+  return Outcome::Failed;
+}
+
+// Ignores SIGXFSZ for its lifetime, so that a write beyond the file-size limit fails with its
+// reason instead of ending the process, and puts back what it did before.
+class IgnoredFileSizeSignal {
+ public:
+  IgnoredFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    saved_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0;
+  }
+  IgnoredFileSizeSignal(const IgnoredFileSizeSignal&) = delete;
+  IgnoredFileSizeSignal& operator=(const IgnoredFileSizeSignal&) = delete;
+  ~IgnoredFileSizeSignal() {
+    const KeptErrno kept;
+    if (saved_) ::sigaction(SIGXFSZ, &previous_, nullptr);
+  }
+
+ private:
+  struct sigaction previous_ {};
+  bool saved_ = false;
+};
+
+Outcome commitTo(const std::string& path, std::string_view bytes) {
+  if (path.empty() || path.back() == '/') return Outcome::Failed;
+  // Each time round, another run has just replaced the driver or made it: this one looks again.
+  for (;;) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0) {
+      if (S_ISDIR(status.st_mode)) return Outcome::Failed;
+      if (!S_ISREG(status.st_mode))
+        return writeDirectly(path, bytes) ? Outcome::Written : Outcome::Failed;
+    } else if (errno != ENOENT) {
+      return Outcome::Failed;
+    }
+    std::optional<Target> target = describeTarget(path);
+    if (!target) return Outcome::Failed;
+    if (target->existing) {
+      if (const std::optional<Outcome> outcome = replaceExisting(*target, bytes)) return *outcome;
+      continue;
+    }
+    switch (replaceByNewFile(*target, bytes)) {
+      case Way::Done:
+        return Outcome::Written;
+      case Way::Overtaken:
+        continue;
+      case Way::Failed:
+      case Way::InPlace:
+        return Outcome::Failed;
+    }
+  }
 }
 
 }  // namespace
@@ -605,29 +792,12 @@ std::optional<OutputFile> OutputFile::prepare(const std::string& path, const Raw
   return OutputFile(path);
 }
 
-Outcome OutputFile::commit(std::string_view bytes) const {
-  if (path_.empty() || path_.back() == '/') return Outcome::Failed;
-  struct stat status;
-  if (::stat(path_.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) return Outcome::Failed;
-    if (!S_ISREG(status.st_mode))
-      return writeDirectly(path_, bytes) ? Outcome::Written : Outcome::Failed;
-  } else if (errno != ENOENT) {
-    return Outcome::Failed;
-  }
-  const std::optional<Target> target = describeTarget(path_);
-  if (!target) return Outcome::Failed;
-  // A new file would leave the other names of a hard-linked one with the old bytes.
-  if (target->existing && target->existing->st_nlink > 1) return writeInPlace(*target, bytes);
-  switch (replaceByNewFile(*target, bytes)) {
-    case Way::Done:
-      return Outcome::Written;
-    case Way::InPlace:
-      return writeInPlace(*target, bytes);
-    case Way::Failed:
-      break;
-  }
-  return Outcome::Failed;
+Outcome OutputFile::commit(std::string_view bytes, std::string* reason) const {
+  const IgnoredFileSizeSignal ignored;
+  errno = 0;
+  const Outcome outcome = commitTo(path_, bytes);
+  if (outcome != Outcome::Written && reason != nullptr && errno != 0) *reason = lastSystemError();
+  return outcome;
 }
 
 }  // namespace prn

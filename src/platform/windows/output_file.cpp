@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system_error.h"
 #include "platform/windows/win32.h"
 
 namespace prn {
@@ -117,6 +118,19 @@ bool writeAll(HANDLE handle, std::string_view bytes) {
   return true;
 }
 
+// Puts the thread's last error back as it was at construction, around a clean-up after a
+// failure whose reason is still to be told.
+class KeptError {
+ public:
+  KeptError() : error_(::GetLastError()) {}
+  KeptError(const KeptError&) = delete;
+  KeptError& operator=(const KeptError&) = delete;
+  ~KeptError() { ::SetLastError(error_); }
+
+ private:
+  DWORD error_;
+};
+
 // What the console handler needs: the temporary name to remove, and a lock that the main
 // thread holds while it renames or writes in place. The handler runs on a thread of its own
 // and reaches nothing but static storage, so this is the one piece of state outside the run's
@@ -160,6 +174,7 @@ class InterruptCleanup {
   InterruptCleanup(const InterruptCleanup&) = delete;
   InterruptCleanup& operator=(const InterruptCleanup&) = delete;
   ~InterruptCleanup() {
+    const KeptError kept;
     if (exists_) remove();
     if (registered_) ::SetConsoleCtrlHandler(removeTemporaryOnInterrupt, FALSE);
   }
@@ -198,8 +213,8 @@ class InterruptCleanup {
     HeldInterrupts held;
     bool moved;
     if (!existing) {
-      moved = ::MoveFileExW(name_.c_str(), target.c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      // Not over a file that another run made meanwhile: that one is replaced under its lock.
+      moved = ::MoveFileExW(name_.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
     } else {
       // Full names, which wine's ReplaceFileW needs (it takes a bare name for a directory).
       moved = ::ReplaceFileW(fullPath(target).c_str(), fullPath(name_).c_str(), nullptr, 0, nullptr,
@@ -218,6 +233,7 @@ class InterruptCleanup {
   }
 
   void remove() {
+    const KeptError kept;
     HeldInterrupts held;
     ::SetFileAttributesW(name_.c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(name_.c_str());
@@ -231,9 +247,10 @@ class InterruptCleanup {
   bool exists_ = false;
 };
 
-// How the replacement by a new file went: done, failed with the target untouched, or not
-// possible for this user, so that the existing file must be written in place.
-enum class Way { Done, Failed, InPlace };
+// How the replacement by a new file went: done, failed with the target untouched, not
+// possible for this user, so that the existing file must be written in place, or overtaken by
+// another run that created the target first.
+enum class Way { Done, Failed, InPlace, Overtaken };
 
 // Writes the bytes to a new file beside `target` and moves it over `target` in one step, so
 // that the target holds either its old bytes or all of the new ones. `keptAttributes` is
@@ -253,6 +270,11 @@ Way replaceByNewFile(const std::wstring& target, std::optional<DWORD> keptAttrib
   if (!ok) return Way::Failed;  // the temporary file goes with `temporary`
   if (temporary.moveOver(target, keptAttributes.has_value())) return Way::Done;
   const DWORD error = ::GetLastError();
+  if (!keptAttributes && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
+    return Way::Overtaken;
+  // The replacement moves the old file away before it moves the new one in, and another run
+  // found the name free meanwhile and made the driver there: that one is now to be replaced.
+  if (keptAttributes && error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) return Way::Overtaken;
   // A file this user may write but not replace, or one held open by a program that lets
   // others write it but not rename it.
   const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
@@ -280,13 +302,9 @@ Reservation reserve(HANDLE handle, std::size_t size) {
   return Reservation::Refused;
 }
 
-// Writes the bytes into the existing file itself: space first, then the bytes from the start,
-// then the length, with console interrupts held off until the file holds them all.
-Outcome writeInPlace(const std::wstring& target, std::string_view bytes) {
-  HANDLE handle = openExistingForWriting(target, GENERIC_READ | GENERIC_WRITE);
-  if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED)
-    handle = openExistingForWriting(target);
-  if (handle == INVALID_HANDLE_VALUE) return Outcome::Failed;
+// Writes the bytes into the existing file `handle` itself: space first, then the bytes from
+// the start, then the length, with console interrupts held off until the file holds them all.
+Outcome overwrite(HANDLE handle, std::string_view bytes) {
   InterruptCleanup cleanup;
   HeldInterrupts held;
   const Reservation reservation = reserve(handle, bytes.size());
@@ -299,9 +317,124 @@ Outcome writeInPlace(const std::wstring& target, std::string_view bytes) {
   }
   held.release();
   if (written) written = ::FlushFileBuffers(handle);
-  if (!::CloseHandle(handle)) written = false;
   if (written) return Outcome::Written;
   return reservation == Reservation::Unsupported ? Outcome::FailedUnreserved : Outcome::Failed;
+}
+
+// The byte every run that writes a driver locks, far beyond the end of any driver: a lock on
+// Windows keeps other handles from the bytes it covers, and the driver's own must stay free
+// for its readers.
+constexpr DWORD kLockedByteHigh = 0x40000000;
+
+// The existing target, open and locked against every other run that writes it, under any of
+// its names, for as long as the object lives. A run that moves a new file over the name leaves
+// the lock on the old one, so a run that was waiting for it finds the name leading elsewhere
+// and locks that instead.
+class LockedTarget {
+ public:
+  enum class State { Locked, Moved, Failed };
+
+  explicit LockedTarget(const std::wstring& target) {
+    handle_ = openExistingForWriting(target, GENERIC_READ | GENERIC_WRITE);
+    if (handle_ == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED)
+      handle_ = openExistingForWriting(target);
+    if (handle_ == INVALID_HANDLE_VALUE) {
+      state_ = ::GetLastError() == ERROR_FILE_NOT_FOUND ? State::Moved : State::Failed;
+      return;
+    }
+    OVERLAPPED at{};
+    at.OffsetHigh = kLockedByteHigh;
+    // A file system that keeps no locks is written as it always was.
+    ::LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
+    const std::optional<FileIdentity> held = win32::fileIdentity(handle_);
+    const HANDLE named = ::CreateFileW(target.c_str(), 0, win32::kShareAll, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (named == INVALID_HANDLE_VALUE) {
+      state_ = State::Moved;
+      return;
+    }
+    const std::optional<FileIdentity> current = win32::fileIdentity(named);
+    ::CloseHandle(named);
+    if (!held) return;
+    state_ = held == current ? State::Locked : State::Moved;
+  }
+  LockedTarget(const LockedTarget&) = delete;
+  LockedTarget& operator=(const LockedTarget&) = delete;
+  ~LockedTarget() {
+    if (handle_ != INVALID_HANDLE_VALUE) close();
+  }
+
+  State state() const { return state_; }
+  HANDLE handle() const { return handle_; }
+
+  // Closes the file, which releases the lock; false when the close reports a failed write.
+  bool close() {
+    const KeptError kept;
+    const bool closed = ::CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    return closed;
+  }
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  State state_ = State::Failed;
+};
+
+Outcome writeInPlace(LockedTarget& locked, std::string_view bytes) {
+  Outcome outcome = overwrite(locked.handle(), bytes);
+  if (!locked.close() && outcome == Outcome::Written) outcome = Outcome::Failed;
+  return outcome;
+}
+
+// Replaces the existing file `target` under its lock: null when the name has come to lead to
+// another file meanwhile, which is then to be locked and replaced in its turn.
+std::optional<Outcome> replaceExisting(const std::wstring& target, std::string_view bytes) {
+  LockedTarget locked(target);
+  if (locked.state() == LockedTarget::State::Moved) return std::nullopt;
+  if (locked.state() == LockedTarget::State::Failed) return Outcome::Failed;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!::GetFileInformationByHandle(locked.handle(), &information)) return Outcome::Failed;
+  // A new file would leave the other names of a hard-linked one with the old bytes.
+  if (information.nNumberOfLinks > 1) return writeInPlace(locked, bytes);
+  switch (replaceByNewFile(target, information.dwFileAttributes & kKeptAttributes, bytes)) {
+    case Way::Done:
+      return Outcome::Written;
+    case Way::InPlace:
+      return writeInPlace(locked, bytes);
+    case Way::Overtaken:
+      return std::nullopt;
+    case Way::Failed:
+      break;
+  }
+  return Outcome::Failed;
+}
+
+Outcome commitTo(const std::wstring& name, std::string_view bytes) {
+  if (name.empty() || endsWithSeparator(name)) return Outcome::Failed;
+  // Each time round, another run has just replaced the driver or made it: this one looks again.
+  for (;;) {
+    const HANDLE handle = openExistingForWriting(name);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (::GetLastError() != ERROR_FILE_NOT_FOUND) return Outcome::Failed;
+      const Way way = replaceByNewFile(name, std::nullopt, bytes);
+      if (way == Way::Overtaken) continue;
+      return way == Way::Done ? Outcome::Written : Outcome::Failed;
+    }
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+      // A device or a pipe has no directory entry to replace: it is written directly.
+      const bool written = writeAll(handle, bytes);
+      const KeptError kept;
+      const bool closed = ::CloseHandle(handle);
+      return written && closed ? Outcome::Written : Outcome::Failed;
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = ::GetFileInformationByHandle(handle, &information);
+    const std::wstring target = replacedName(name, handle);
+    ::CloseHandle(handle);
+    if (!known || target.empty() || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return Outcome::Failed;
+    if (const std::optional<Outcome> outcome = replaceExisting(target, bytes)) return *outcome;
+  }
 }
 
 }  // namespace
@@ -327,38 +460,13 @@ std::optional<OutputFile> OutputFile::prepare(const std::string& path, const Raw
   return OutputFile(path);
 }
 
-Outcome OutputFile::commit(std::string_view bytes) const {
-  const std::wstring name = win32::widePath(path_);
-  if (name.empty() || endsWithSeparator(name)) return Outcome::Failed;
-  const HANDLE handle = openExistingForWriting(name);
-  if (handle == INVALID_HANDLE_VALUE) {
-    if (::GetLastError() != ERROR_FILE_NOT_FOUND) return Outcome::Failed;
-    return replaceByNewFile(name, std::nullopt, bytes) == Way::Done ? Outcome::Written
-                                                                    : Outcome::Failed;
-  }
-  if (::GetFileType(handle) != FILE_TYPE_DISK) {
-    // A device or a pipe has no directory entry to replace: it is written directly.
-    const bool written = writeAll(handle, bytes);
-    const bool closed = ::CloseHandle(handle);
-    return written && closed ? Outcome::Written : Outcome::Failed;
-  }
-  BY_HANDLE_FILE_INFORMATION information;
-  const bool known = ::GetFileInformationByHandle(handle, &information);
-  const std::wstring target = replacedName(name, handle);
-  ::CloseHandle(handle);
-  if (!known || target.empty() || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-    return Outcome::Failed;
-  // A new file would leave the other names of a hard-linked one with the old bytes.
-  if (information.nNumberOfLinks > 1) return writeInPlace(target, bytes);
-  switch (replaceByNewFile(target, information.dwFileAttributes & kKeptAttributes, bytes)) {
-    case Way::Done:
-      return Outcome::Written;
-    case Way::InPlace:
-      return writeInPlace(target, bytes);
-    case Way::Failed:
-      break;
-  }
-  return Outcome::Failed;
+Outcome OutputFile::commit(std::string_view bytes, std::string* reason) const {
+  ::SetLastError(ERROR_SUCCESS);
+  const Outcome outcome = commitTo(win32::widePath(path_), bytes);
+  const DWORD error = ::GetLastError();
+  if (outcome != Outcome::Written && reason != nullptr && error != ERROR_SUCCESS)
+    *reason = systemErrorText(error);
+  return outcome;
 }
 
 }  // namespace prn

@@ -49,149 +49,120 @@ std::uint64_t SourceTracker::blockOffset() const {
 }
 
 void SourceTracker::blockDone(const char* begin, const char* end, std::uint64_t offset) {
-  // The part up to point_ was taken in already, when a finding asked for its place.
-  scanSegment(begin + (point_ - offset), end);
-  // The block is about to be read over: keep what may still be asked of it.
-  const std::uint64_t token = reader_.tokenOffset();
-  if (token >= offset && !(anchor_ && anchor_->offset == token))
-    if (const Mark* mark = findMarkOfToken(token)) anchor_ = placeOf(*mark);
-  if (lookahead_ && lookahead_->offset >= offset) lookaheadPlace_ = placeOf(*lookahead_);
-  if (endedLine_ > 0 && endedLineFeed_ >= offset)
-    endedTail_ = textBefore(endedLineFeed_, endedStart_);
-  carry_ = textBefore(point_, lineStart_);
-}
-
-// Takes in what the reader has read of the current block.
-void SourceTracker::catchUp() {
-  const char* begin = stream_.blockBegin();
-  scanSegment(begin + (point_ - stream_.offsetAt(begin)), stream_.cursor());
-}
-
-void SourceTracker::scanSegment(const char* begin, const char* end) {
-  if (begin >= end) return;
-  const std::uint64_t offset = point_;
-  const std::uint64_t token = reader_.tokenOffset();
-  // The lookahead became the token before the reader read on.
-  if (lookahead_ && lookahead_->offset == token && !(token_ && token_->offset == token))
-    token_ = lookahead_;
-  if (token >= point_ && token - point_ < static_cast<std::uint64_t>(end - begin)) {
-    const char* at = begin + (token - point_);
-    scanLines(begin, at);
-    token_ = markAtPoint(*at);
-    scanLines(at, end);
-  } else {
-    scanLines(begin, end);
-  }
+  // The block is about to be read over: the reader's token in it may still be asked for.
+  if (tokenInBlock() && !(anchor_ && anchor_->offset == reader_.tokenOffset()))
+    anchor_ = placeOfReaderToken();
+  feedOpenPlaces();
   // Only the last character of more than padding matters, so the search runs backwards.
   for (const char* p = end; p != begin;)
     if (isContent(*--p)) {
       lastContent_ = offset + static_cast<std::uint64_t>(p - begin);
       break;
     }
-  // The character the reader read last may begin its next token.
-  if (end[-1] == ' ')
-    lookahead_.reset();
-  else
-    lookahead_ = markOfLast(end[-1]);
-  feedOpenPlaces(begin, end, offset);
-}
-
-// Counts lines and finds each line's first non-blank; point_ is the offset of `begin`.
-void SourceTracker::scanLines(const char* begin, const char* end) {
-  if (begin == end) return;
-  const char* p = begin;
-  for (;;) {
-    if (!firstContent_) {
-      const char* q = p;
-      while (q != end && *q == ' ') ++q;
-      if (q != end && *q != '\n') firstContent_ = point_ + static_cast<std::uint64_t>(q - begin);
-    }
-    const char* lineFeed =
-        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    if (!lineFeed) break;
-    endedLine_ = line_++;
-    endedStart_ = lineStart_;
-    endedLineFeed_ = point_ + static_cast<std::uint64_t>(lineFeed - begin);
-    lineStart_ = endedLineFeed_ + 1;
-    firstContent_.reset();
-    p = lineFeed + 1;
+  // One more than a window, for the window before the line feed that ends the text.
+  constexpr std::size_t kCarried = kWindowColumns + 1;
+  if (static_cast<std::size_t>(end - begin) >= kCarried) {
+    carry_.assign(end - kCarried, end);
+  } else {
+    carry_.append(begin, end);
+    if (carry_.size() > kCarried) carry_.erase(0, carry_.size() - kCarried);
   }
-  point_ += static_cast<std::uint64_t>(end - begin);
-}
-
-// The character `at`, which stands at point_, not yet taken in.
-SourceTracker::Mark SourceTracker::markAtPoint(char at) const {
-  return {point_, line_, lineStart_, !firstContent_ && at != ' ' && at != '\n', at};
-}
-
-// The character `last`, the one before point_.
-SourceTracker::Mark SourceTracker::markOfLast(char last) const {
-  if (last == '\n') return {point_ - 1, endedLine_, endedStart_, false, last};
-  return {point_ - 1, line_, lineStart_, firstContent_ == point_ - 1, last};
 }
 
 // The line's text before `offset`, at most kWindowColumns characters of it; the offset lies
-// in the block at hand or at its start.
+// in the block at hand, or on the character just before it.
 std::string SourceTracker::textBefore(std::uint64_t offset, std::uint64_t lineStart) const {
   const std::uint64_t block = blockOffset();
   std::uint64_t from = std::max(lineStart, offset > kWindowColumns ? offset - kWindowColumns : 0);
   std::string text;
   if (from < block) {
-    // Before the block, the line's last characters are those the carry kept.
-    const std::size_t count = std::min<std::size_t>(block - from, carry_.size());
-    text.assign(carry_, carry_.size() - count, count);
-    from = block;
+    // Before the block, the text is what the carry kept: the characters just before it.
+    const std::uint64_t to = std::min(offset, block);
+    text.assign(carry_, carry_.size() - static_cast<std::size_t>(block - from),
+                static_cast<std::size_t>(to - from));
+    from = to;
   }
   if (offset > from)
     text.append(stream_.blockBegin() + (from - block), static_cast<std::size_t>(offset - from));
   return text;
 }
 
-// The place of a mark in the block at hand, with what the text after it brought so far.
-SourceTracker::PlacePtr SourceTracker::placeOf(const Mark& mark) {
+// The place of a character in the block at hand, with the text after it that the block holds.
+SourceTracker::PlacePtr SourceTracker::placeOf(std::uint64_t offset, std::uint64_t line,
+                                               std::uint64_t lineStart, bool firstWordOfLine) {
   auto place = std::make_shared<SourcePlace>();
-  place->offset = mark.offset;
-  place->line = mark.line;
-  place->column = mark.offset - mark.lineStart + 1;
-  place->before = textBefore(mark.offset, mark.lineStart);
-  place->lineStartShown = mark.offset - mark.lineStart <= kWindowColumns;
-  place->firstWordOfLine = mark.firstWordOfLine;
-  place->atNul = mark.at == '\0';
-  place->filledTo = mark.offset;
+  place->offset = offset;
+  place->line = line;
+  place->column = offset - lineStart + 1;
+  place->before = textBefore(offset, lineStart);
+  place->lineStartShown = offset - lineStart <= kWindowColumns;
+  place->firstWordOfLine = firstWordOfLine;
+  place->atNul = stream_.blockBegin()[offset - blockOffset()] == '\0';
+  place->filledTo = offset;
   open_.push_back(place);
-  const std::uint64_t block = blockOffset();
-  const char* begin = stream_.blockBegin();
-  feedOpenPlaces(begin + (mark.offset - block), begin + (point_ - block), mark.offset);
+  feedOpenPlaces();
   return place;
 }
 
-const SourceTracker::Mark* SourceTracker::findMarkOfToken(std::uint64_t token) const {
-  if (token_ && token_->offset == token) return &*token_;
-  if (lookahead_ && lookahead_->offset == token) return &*lookahead_;
-  return nullptr;
+SourceTracker::PlacePtr SourceTracker::placeOfReaderToken() {
+  return placeOf(reader_.tokenOffset(), reader_.tokenLine(), reader_.tokenLineStart(),
+                 reader_.firstWordOfLine());
 }
 
-SourceTracker::PlacePtr SourceTracker::findPlaceOfToken(std::uint64_t token) {
-  if (anchor_ && anchor_->offset == token) return anchor_;
-  if (lookaheadPlace_ && lookaheadPlace_->offset == token) return anchor_ = lookaheadPlace_;
-  if (const Mark* mark = findMarkOfToken(token); mark && token >= blockOffset())
-    return anchor_ = placeOf(*mark);
-  return nullptr;
+bool SourceTracker::tokenInBlock() const {
+  const std::uint64_t token = reader_.tokenOffset();
+  return token >= blockOffset() && token < stream_.offsetAt(stream_.limit());
+}
+
+void SourceTracker::LineCount::count(const char* begin, const char* end) {
+  for (const char* p = begin;;) {
+    const char* lineFeed =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (!lineFeed) break;
+    endedLine = line++;
+    endedStart = start;
+    start = offset + static_cast<std::uint64_t>(lineFeed - begin) + 1;
+    p = lineFeed + 1;
+  }
+  offset += static_cast<std::uint64_t>(end - begin);
+}
+
+// The lines up to the stream's cursor: the reader's count, and the line feed it took in last
+// when that is no token yet.
+SourceTracker::LineCount SourceTracker::linesToCursor() const {
+  LineCount lines;
+  lines.offset = stream_.offset() - (reader_.lastChar() == '\n' ? 1 : 0);
+  lines.line = reader_.nextLine();
+  lines.start = reader_.nextLineStart();
+  lines.count(stream_.blockBegin() + (lines.offset - blockOffset()), stream_.cursor());
+  return lines;
 }
 
 // The end of the text: after its last line, or on its last line feed when it ends with one,
 // so that the end is shown on the last line rather than on an empty line after it.
-SourceTracker::PlacePtr SourceTracker::placeOfEnd() {
+SourceTracker::PlacePtr SourceTracker::placeOfEnd(const LineCount& lines) const {
   auto place = std::make_shared<SourcePlace>();
-  place->offset = point_;
-  place->filledTo = point_;
+  place->offset = lines.offset;
+  place->filledTo = lines.offset;
   place->lineEndShown = place->complete = true;
-  const bool onLineFeed = point_ == lineStart_ && line_ > 1;
-  const std::uint64_t end = onLineFeed ? endedLineFeed_ : point_;
-  const std::uint64_t start = onLineFeed ? endedStart_ : lineStart_;
-  place->line = onLineFeed ? endedLine_ : line_;
+  std::uint64_t end = lines.offset, start = lines.start;
+  place->line = lines.line;
+  if (lines.start == lines.offset && lines.line > 1) {
+    end = lines.offset - 1;
+    if (lines.endedLine > 0) {
+      place->line = lines.endedLine;
+      start = lines.endedStart;
+    } else if (anchor_ && anchor_->offset == end) {
+      // The reader counted that line feed as its token, whose place was made with its block.
+      place->line = anchor_->line;
+      start = end - (anchor_->column - 1);
+    } else {
+      place->line = 0;  // no place the reader can be at: no line rather than a wrong one
+      return place;
+    }
+  }
   place->column = end - start + 1;
-  place->before = !onLineFeed || end >= blockOffset() ? textBefore(end, start) : endedTail_;
+  place->before = textBefore(end, start);
   place->lineStartShown = end - start <= kWindowColumns;
   return place;
 }
@@ -216,25 +187,31 @@ std::uint64_t SourceTracker::lengthOfToken() const {
 }
 
 std::shared_ptr<const SourcePlace> SourceTracker::placeOfToken() {
-  catchUp();
   const std::uint64_t token = reader_.tokenOffset();
-  if (PlacePtr place = findPlaceOfToken(token)) {
-    place->wordLength = lengthOfToken();
-    return place;
+  if (!(anchor_ && anchor_->offset == token)) {
+    // The empty token of the end stands after everything the reader took in.
+    if (token >= stream_.offset()) return placeOfEnd(linesToCursor());
+    if (!tokenInBlock()) {
+      // A token's place is made before its block is read over, so this is no place the
+      // reader can be at; a place without a line says so rather than a wrong one.
+      auto unknown = std::make_shared<SourcePlace>();
+      unknown->offset = token;
+      unknown->line = 0;
+      unknown->complete = true;
+      return unknown;
+    }
+    anchor_ = placeOfReaderToken();
   }
-  // The empty token of the end stands after everything the reader took in.
-  if (token >= point_) return placeOfEnd();
-  // Every token is marked when the text passes it or is the lookahead, so this is no place
-  // the reader can be at; a place without a line says so rather than a wrong one.
-  auto unknown = std::make_shared<SourcePlace>();
-  unknown->offset = token;
-  unknown->line = 0;
-  unknown->complete = true;
-  return unknown;
+  anchor_->wordLength = lengthOfToken();
+  return anchor_;
 }
 
-void SourceTracker::feedOpenPlaces(const char* begin, const char* end, std::uint64_t offset) {
-  const std::uint64_t endOffset = offset + static_cast<std::uint64_t>(end - begin);
+// Takes the block at hand into the windows after the places still open.
+void SourceTracker::feedOpenPlaces() {
+  const char* begin = stream_.blockBegin();
+  const char* end = stream_.limit();
+  const std::uint64_t offset = blockOffset();
+  const std::uint64_t endOffset = stream_.offsetAt(end);
   for (const PlacePtr& place : open_) {
     if (place->complete || place->filledTo < offset || place->filledTo >= endOffset) continue;
     // The window after the place: up to the end of its line, at most kWindowColumns.
@@ -255,8 +232,7 @@ void SourceTracker::feedOpenPlaces(const char* begin, const char* end, std::uint
 
 bool SourceTracker::anyPlaceOpen() const {
   return std::any_of(open_.begin(), open_.end(), [&](const PlacePtr& place) {
-    return !place->complete &&
-           place.use_count() > 1 + (place == anchor_) + (place == lookaheadPlace_);
+    return !place->complete && place.use_count() > 1 + (place == anchor_);
   });
 }
 
@@ -272,24 +248,29 @@ void SourceTracker::closeOpenPlaces(bool lineEnded) {
 }
 
 std::shared_ptr<const SourcePlace> SourceTracker::placeOfTextEnd() {
-  catchUp();
+  LineCount lines = linesToCursor();
   while (stream_.fill()) {
+    lines.count(stream_.cursor(), stream_.limit());
     stream_.consume(stream_.limit());
-    catchUp();
   }
-  return placeOfEnd();
+  return placeOfEnd(lines);
 }
 
 bool SourceTracker::finish(std::optional<std::uint64_t> nulOffset) {
-  catchUp();
-  bool content = nulOffset && lastContent_ > *nulOffset;
+  bool content = false;
+  if (nulOffset) {
+    // What the reader took in after the NUL: the blocks done, then the block at hand.
+    const std::uint64_t block = blockOffset();
+    const char* from = stream_.blockBegin() + (std::max(*nulOffset + 1, block) - block);
+    content = lastContent_ > *nulOffset || std::any_of(from, stream_.cursor(), isContent);
+  }
   while (anyPlaceOpen() || (nulOffset && !content)) {
     if (!stream_.fill()) break;
     const char* from = stream_.cursor();
     const char* to = stream_.limit();
     if (nulOffset && !content) content = std::any_of(from, to, isContent);
     stream_.consume(to);
-    catchUp();
+    feedOpenPlaces();
   }
   closeOpenPlaces(!stream_.failed());
   return content;

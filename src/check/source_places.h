@@ -53,9 +53,9 @@ struct SourceExcerpt {
 SourceExcerpt excerptOf(const SourcePlace& place);
 
 // Follows the text of one translation as the reader takes it in: a tap on its stream, and
-// the reader whose current token is the place findings ask for. A place is made only when it
-// is asked for, from the block of text at hand; what may still be asked for once a block is
-// gone is kept when the block is done.
+// the reader whose current token is the place findings ask for. The reader counts the lines;
+// the tracker keeps only the text a window needs once its block is gone: the last characters
+// before the block at hand, and the windows of places still taking in the text after them.
 class SourceTracker final : public TextTap {
  public:
   SourceTracker(DosTextStream& stream, const Reader& reader);
@@ -79,48 +79,36 @@ class SourceTracker final : public TextTap {
   void blockDone(const char* begin, const char* end, std::uint64_t offset) override;
 
  private:
-  // A character taken in, with what its place needs besides the text around it.
-  struct Mark {
-    std::uint64_t offset = 0;
-    std::uint64_t line = 0;
-    std::uint64_t lineStart = 0;
-    bool firstWordOfLine = false;
-    char at = 0;
-  };
   using PlacePtr = std::shared_ptr<SourcePlace>;
+  // Lines counted up to `offset`, and the line the last line feed counted ended (0: none).
+  struct LineCount {
+    std::uint64_t offset = 0;
+    std::uint64_t line = 1, start = 0;
+    std::uint64_t endedLine = 0, endedStart = 0;
+    // Counts on through [begin, end), which starts at `offset`.
+    void count(const char* begin, const char* end);
+  };
 
-  void catchUp();
-  void scanSegment(const char* begin, const char* end);
-  void scanLines(const char* begin, const char* end);
-  Mark markAtPoint(char at) const;
-  Mark markOfLast(char last) const;
   std::uint64_t blockOffset() const;
   std::string textBefore(std::uint64_t offset, std::uint64_t lineStart) const;
-  PlacePtr placeOf(const Mark& mark);
-  PlacePtr findPlaceOfToken(std::uint64_t token);
-  const Mark* findMarkOfToken(std::uint64_t token) const;
-  PlacePtr placeOfEnd();
+  PlacePtr placeOf(std::uint64_t offset, std::uint64_t line, std::uint64_t lineStart,
+                   bool firstWordOfLine);
+  PlacePtr placeOfReaderToken();
+  bool tokenInBlock() const;
+  LineCount linesToCursor() const;
+  PlacePtr placeOfEnd(const LineCount& lines) const;
   std::uint64_t lengthOfToken() const;
-  void feedOpenPlaces(const char* begin, const char* end, std::uint64_t offset);
+  void feedOpenPlaces();
   void closeOpenPlaces(bool lineEnded);
   bool anyPlaceOpen() const;
 
   DosTextStream& stream_;
   const Reader& reader_;
-  std::uint64_t point_ = 0;  // the text before this offset has been taken in
-  std::uint64_t line_ = 1;
-  std::uint64_t lineStart_ = 0;
-  std::optional<std::uint64_t> firstContent_;  // of the current line: its first non-blank
-  // The line the last line feed taken in ended: its number, start and line feed.
-  std::uint64_t endedLine_ = 0, endedStart_ = 0, endedLineFeed_ = 0;
-  std::string endedTail_;  // its text before the line feed, once that block is gone
-  // The current line's last characters before the current block.
+  // The last characters before the block at hand, enough for the window before a place at
+  // its start or on the line feed just before it.
   std::string carry_;
-  std::optional<Mark> token_;      // the reader's token, when the text passed it
-  std::optional<Mark> lookahead_;  // the character before point_: the next token may begin there
-  PlacePtr anchor_;                // the place of the reader's token, once made
-  PlacePtr lookaheadPlace_;        // the lookahead's place, made when its block was done
-  std::vector<PlacePtr> open_;     // places still taking in the text after them
+  PlacePtr anchor_;                           // the place of the reader's token, once made
+  std::vector<PlacePtr> open_;                // places still taking in the text after them
   std::optional<std::uint64_t> lastContent_;  // of the last character but NUL, blank, line feed
 };
 

@@ -75,6 +75,10 @@ class Reader {
   std::uint64_t tokenLine() const { return line_; }
   std::uint64_t tokenLineStart() const { return lineStart_; }
   bool firstWordOfLine() const { return firstWordOfLine_; }
+  // The line the next token will stand on and where that line starts: the count of every
+  // line feed but one the reader took in as lastChar(), which is counted as it becomes a token.
+  std::uint64_t nextLine() const { return nextLine_; }
+  std::uint64_t nextLineStart() const { return nextLineStart_; }
 
  private:
   // Where the reader stands: the stream's cursor, and the character taken last, which stands

@@ -36,6 +36,12 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
   return text;
 }
 
+std::string repeated(std::string_view piece, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
 struct CheckCase {
   const char* what;
   std::string description;
@@ -111,6 +117,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:2:1: error: No any font definition (before any command)\n"
                   "\n"
                   "^\n",
+                  false},
+        CheckCase{"the end on the line feed of a last line longer than the window",
+                  "FONT a\n WIDTH 12\n;" + repeated(" abc", 75) + "\n",
+                  "d.txt:3:302: error: No INITIAL font (in FONT command)\n..." +
+                      repeated(" abc", 40) + "\n" + std::string(163, ' ') + "^\n",
+                  false},
+        CheckCase{"the end after a NUL-led word that ends the commands and its line, counted "
+                  "through the lines after it, past a block of the input",
+                  // Lines 4 to 703 hold 70000 characters.
+                  "FONT a\n WIDTH 12\n" + std::string("\0x\n", 3) +
+                      repeated(";" + std::string(98, 'f') + "\n", 700) + " last\n",
+                  "d.txt:3:1: warning: a NUL byte ends the description here: what follows it is "
+                  "never read\n" +
+                      std::string("\0x\n^\n", 5) +
+                      "d.txt:704:6: error: No INITIAL font (in FONT command)\n"
+                      " last\n"
+                      "     ^\n",
                   false}));
 
 // Notes: the traps behind an error.
@@ -470,6 +493,11 @@ TEST(CheckWindows, ALongLineIsShownAroundThePlace) {
       {"at the end: all of the window before it", text(20000, 0, ""), 157, 3, true, false},
       {"near the start: the line from its start", text(2, 20000, ""), 24, 136, false, true},
       {"tabs before the place stay tabs", text(10000, 10000, "\t"), 80, 80, true, true},
+      // The first block of the input ends at 65536: "bad" starts at 50 + 5 * before.
+      {"a word that begins on the last character of a block", text(13097, 100, ""), 80, 80, true,
+       true},
+      {"a place just after a block, its window before it from the block before",
+       text(13098, 100, ""), 80, 80, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

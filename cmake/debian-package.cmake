@@ -4,16 +4,24 @@
 include(GNUInstallDirs)
 find_program(PRN_GZIP gzip)
 
-# Installs man/PAGE.1 into man1, compressed as Debian wants it where gzip is there.
+# Compresses SOURCE into PACKED at build time, as Debian wants manual pages and changelogs:
+# gzip -9n, which leaves out the name and time, so the same file always gives the same bytes.
+function(prn_gzip source packed)
+  get_filename_component(directory ${packed} DIRECTORY)
+  get_filename_component(name ${packed} NAME)
+  add_custom_command(OUTPUT ${packed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${directory}
+    COMMAND ${PRN_GZIP} -9nc ${source} > ${packed}
+    DEPENDS ${source} VERBATIM)
+  add_custom_target(gzip-${name} ALL DEPENDS ${packed})
+endfunction()
+
+# Installs man/PAGE.1 into man1, compressed where gzip is there.
 function(prn_install_man_page page)
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1)
   if(PRN_GZIP)
     set(packed ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1.gz)
-    add_custom_command(OUTPUT ${packed}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-      COMMAND ${PRN_GZIP} -9nc ${source} > ${packed}
-      DEPENDS ${source} VERBATIM)
-    add_custom_target(man-${page} ALL DEPENDS ${packed})
+    prn_gzip(${source} ${packed})
     install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   else()
     install(FILES ${source} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -37,6 +45,22 @@ endforeach()
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/editors/textmate/prndesc.tmLanguage.json
   DESTINATION ${CMAKE_INSTALL_DATADIR}/prncomp)
 
+# The Debian package's own files: its copyright file, its changelog and lintian's overrides,
+# added by cmake/debian-files.cmake as cpack stages the package. The changelog's latest entry
+# must be this version.
+file(STRINGS packaging/debian/changelog PRN_CHANGELOG_TOP LIMIT_COUNT 1)
+string(REGEX MATCH "^prncomp \\(([^)]*)\\)" PRN_CHANGELOG_TOP "${PRN_CHANGELOG_TOP}")
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR
+    "packaging/debian/changelog begins with version ${CMAKE_MATCH_1}, not ${PROJECT_VERSION}")
+endif()
+set(CPACK_PRN_DEBIAN_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian)
+set(CPACK_PRN_DEBIAN_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz)
+if(PRN_GZIP)
+  prn_gzip(${CPACK_PRN_DEBIAN_SOURCE}/changelog ${CPACK_PRN_DEBIAN_CHANGELOG})
+endif()
+set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian-files.cmake)
+
 set(CPACK_PACKAGE_NAME prncomp)
 set(CPACK_PACKAGE_VENDOR "The prncomp developers")
 set(CPACK_PACKAGE_CONTACT "The prncomp developers <prncomp@example.org>")
@@ -45,7 +69,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_DESCRIPTION [[prncomp translates printer driver descriptions, written by hand in a small
 line-oriented command language, into the binary driver files that the QUORVEN
 text processor loads, and lists driver files back as text. prncheck reports
-the first error of a description with its line and column.]])
+the first error of a description with its line and column, prndecomp writes a
+driver file back as a description, and prnls is a language server for editors.]])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,13 +1,19 @@
-# The Windows zip: one folder holding the programs and a short README, nothing to install.
-# `cpack --preset windows` (or `cpack -G ZIP` in build/windows) builds it.
-foreach(program IN ITEMS prncomp prndecomp prncheck)
+# The Windows zip: one folder holding the programs, a short README, the licence and the editor
+# files, nothing to install. `cpack --preset windows` (or `cpack -G ZIP` in build/windows) builds it.
+foreach(program IN ITEMS prncomp prndecomp prncheck prnls)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION .)
   endif()
 endforeach()
 # With CR LF line ends, which every Windows editor shows as lines.
 configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
-install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+# The Vim files as they are (Vim reads LF line ends everywhere) and the TextMate grammar.
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/ DESTINATION editors/vim
+  FILES_MATCHING PATTERN "*.vim")
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/editors/textmate/prndesc.tmLanguage.json
+  DESTINATION editors/textmate)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME prncomp)

@@ -12,14 +12,18 @@
 namespace prn {
 namespace {
 
-// Whether the user's locale shows UTF-8. It is looked up in a locale object of its own: the
-// process keeps the "C" locale, so nothing else the programs do can come to depend on it.
+// Whether the user's locale shows UTF-8. It is looked up in a locale object of its own, made
+// this thread's for the one question: the process keeps the "C" locale, so nothing else the
+// programs do can come to depend on it. (Not nl_langinfo_l: a statically linked C library
+// answers it from the thread's locale, whichever locale it is given.)
 bool localeIsUtf8() {
   locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
   if (locale == static_cast<locale_t>(0)) return false;  // a locale the system does not have
+  const locale_t previous = uselocale(locale);
   std::string codeset;
-  for (const char* c = nl_langinfo_l(CODESET, locale); *c; ++c)
+  for (const char* c = nl_langinfo(CODESET); *c; ++c)
     if (*c != '-') codeset += static_cast<char>(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
+  uselocale(previous);
   freelocale(locale);
   return codeset == "UTF8";
 }

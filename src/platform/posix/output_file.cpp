@@ -620,7 +620,9 @@ Outcome overwrite(int fd, std::string_view bytes) {
     // still there before the added ones.
     const KeptErrno kept;
     struct stat after;
-    if (::fstat(fd, &after) == 0 && after.st_size != now.st_size) ::ftruncate(fd, now.st_size);
+    const bool lengthened = ::fstat(fd, &after) == 0 && after.st_size != now.st_size;
+    // Cutting it back is all that can be tried; the write has failed either way.
+    if (lengthened && ::ftruncate(fd, now.st_size) != 0) return Outcome::Failed;
     return Outcome::Failed;
   }
   const bool written =

@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include "platform/text_input.h"
+#include "tools/unprivileged.h"
 
 namespace prn {
 namespace {
@@ -93,31 +94,6 @@ std::string commitReport(const std::string& file, std::string_view bytes) {
   return output ? outcomeName(output->commit(bytes)) : "refused";
 }
 
-// Runs `body` in a child process (so that it may change its user, its limits or its view of
-// the system) and returns the text it reports, or how the child died.
-std::string inChild(const std::function<std::string()>& body) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pipeFds[0]);
-    const std::string report = body();
-    const ssize_t written = ::write(pipeFds[1], report.data(), report.size());
-    ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-  }
-  ::close(pipeFds[1]);
-  std::string report;
-  char buffer[256];
-  for (ssize_t count; (count = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    report.append(buffer, static_cast<std::size_t>(count));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status))
-    report += " (the child died by signal " + std::to_string(WTERMSIG(status)) + ")";
-  return report;
-}
-
 // In a child: takes the member's identity, with "drivers" among its groups.
 bool becomeMember() {
   const gid_t groups[] = {kDrivers};
@@ -128,7 +104,7 @@ bool becomeMember() {
 // the user running them.
 std::string asUnprivileged(const std::function<std::string()>& body) {
   if (::geteuid() != 0) return body();
-  return inChild([&] { return becomeMember() ? body() : "cannot become the member"; });
+  return test::inChild([&] { return becomeMember() ? body() : "cannot become the member"; });
 }
 
 // Makes the kernel answer `error` to system call `number`, in this process and the programs it
@@ -614,7 +590,7 @@ TEST_F(OutputFileTest, FullFileSystemRefusesTheReservationBeforeTheOldBytesAreTo
   const std::string mountPoint = path("small");
   ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
   // A file system of its own, of a fixed size, seen only by the child.
-  const std::string report = inChild([&]() -> std::string {
+  const std::string report = test::inChild([&]() -> std::string {
     if (::unshare(CLONE_NEWNS) != 0 ||
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("prn_small", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0)
@@ -636,7 +612,7 @@ TEST_F(OutputFileTest, InPlaceWriteWithoutReservationIsToldApart) {
   writeFile(file, "old", 0640);
   ASSERT_EQ(::link(file.c_str(), path("link.drv").c_str()), 0);
   // A kernel without fallocate: no space can be reserved, so a write that then fails says so.
-  const std::string report = inChild([&]() -> std::string {
+  const std::string report = test::inChild([&]() -> std::string {
     if (!refuseSystemCall(SYS_fallocate, ENOSYS)) return "skip";
     const std::string written = commitReport(file, kDriver);
     FileSizeLimit limit(16);
@@ -649,7 +625,7 @@ TEST_F(OutputFileTest, InPlaceWriteWithoutReservationIsToldApart) {
 TEST_F(OutputFileTest, NamedTemporaryFileWhereUnnamedOnesAreRefused) {
   const std::string file = path("old.drv");
   writeFile(file, "old", 0604);
-  const std::string report = inChild([&]() -> std::string {
+  const std::string report = test::inChild([&]() -> std::string {
     if (!refuseUnnamedFiles()) return "skip";
     if (::open(dir_.c_str(), O_TMPFILE | O_WRONLY, 0600) >= 0) return "still unnamed";
     return commitReport(file, kDriver) + ", " + commitReport(path("new.drv"), kDriver);

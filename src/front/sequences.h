@@ -97,7 +97,13 @@ constexpr auto groupsOfOtherOf() {
 // Which reading a word takes, and how many bytes it stores, by its first character and its
 // length (1, 2, 3, or more; no word has none, but a row for it spares a subtraction): each
 // entry the kind with the count above it.
-enum WordKind : std::uint8_t { kName, kNumber, kSingle, kGroupOfThree, kGroupOfOther };
+enum WordKind : std::uint8_t {
+  NameReading,
+  NumberReading,
+  SingleReading,
+  GroupOfThreeReading,
+  GroupOfOtherReading
+};
 inline constexpr unsigned kCountShift = 4;
 constexpr auto kindsOf() {
   std::array<std::uint8_t, 5 * 256> kinds{};
@@ -106,10 +112,10 @@ constexpr auto kindsOf() {
       const char sample[4] = {static_cast<char>(c), '0', '0', '0'};
       const std::string_view word(sample, length);
       const bool group = isParameterGroup(word);
-      const WordKind kind = length == 1             ? kSingle
-                            : group                 ? (length == 3 ? kGroupOfThree : kGroupOfOther)
-                            : startsWithDigit(word) ? kNumber
-                                                    : kName;
+      const WordKind kind = length == 1 ? SingleReading
+                            : group     ? (length == 3 ? GroupOfThreeReading : GroupOfOtherReading)
+                            : startsWithDigit(word) ? NumberReading
+                                                    : NameReading;
       kinds[length * 256 + static_cast<std::size_t>(c)] =
           static_cast<std::uint8_t>(kind | (group ? 3 : 1) << kCountShift);
     }
@@ -205,10 +211,10 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   const std::uint32_t first = low & 0xFF;
   std::uint32_t readings[5];
   const WordTables& tables = kWordTables;
-  readings[kSingle] = tables.singles[first];
+  readings[SingleReading] = tables.singles[first];
   const std::uint32_t key = low & 0xFFFFFF;
   const NameSlot slot = tables.names[nameSlot(key, kNameMultiplier)];
-  readings[kName] = slot.key == key ? slot.stored : 0;
+  readings[NameReading] = slot.key == key ? slot.stored : 0;
   // A character is a digit where neither c - '0' nor c + (0x7F - '9') reaches the top bit; a
   // borrow or carry runs only out of a character that is none.
   const std::uint32_t nonDigits = ((low - 0x30303030u) | (low + 0x46464646u)) & 0x80808080u;
@@ -224,10 +230,10 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   } else {
     number = watched ? 0 : storedLongNumber(head);
   }
-  readings[kNumber] = number;
+  readings[NumberReading] = number;
   const std::uint32_t second = (low >> 8) & 0xFF;
-  readings[kGroupOfThree] = tables.groupsOfThree[second] | (low & 0xFF0000);
-  readings[kGroupOfOther] = tables.groupsOfOther[second];
+  readings[GroupOfThreeReading] = tables.groupsOfThree[second] | (low & 0xFF0000);
+  readings[GroupOfOtherReading] = tables.groupsOfOther[second];
   const unsigned kind = tables.kinds[std::min<std::size_t>(length, 4) * 256 + first];
   return {readings[kind & ((1u << kCountShift) - 1)], kind >> kCountShift};
 }

@@ -250,6 +250,13 @@ TEST_P(EndToEnd, Case) {
   std::vector<std::string> command = launcher;
   command.push_back(program.string());
   Result result = runProgram(command, windowsTarget, c, work);
+  // Now and then wine fails to start a program at all: it ends at once, with no word on either
+  // stream. None of the programs ends so when it runs, so such a run is tried again; a real
+  // result would only come back the same.
+  for (int retry = 0;
+       windowsTarget && retry < 2 && result.status != 0 && result.out.empty() && result.err.empty();
+       ++retry)
+    result = runProgram(command, windowsTarget, c, work);
   std::string out = result.out;
   if (!c.rawBanner) {
     std::string banner = parseHex(readFile(casesDir / "banner.hex"));

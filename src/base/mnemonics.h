@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace prn {
@@ -43,24 +45,40 @@ constexpr std::uint32_t key(std::string_view name) {
 // A perfect hash from key to code: sequences are mostly names and single characters, so the
 // lookup is on the translator's hot path, and one probe with no branch to follow is all it
 // takes.
-inline constexpr std::size_t kHashBits = 8;
+inline constexpr unsigned kHashBits = 8;
+
+}  // namespace mnemonic_detail
+
+// The slot of `key` in a table of 2^Bits by a multiplicative hash.
+template <unsigned Bits>
 constexpr std::size_t hashSlot(std::uint32_t key, std::uint32_t multiplier) {
-  return static_cast<std::uint32_t>(key * multiplier) >> (32 - kHashBits);
+  return static_cast<std::uint32_t>(key * multiplier) >> (32 - Bits);
 }
 
-// The first multiplier from Knuth's under which no two names share a slot.
-inline constexpr std::uint32_t kMultiplier = [] {
+// The first multiplier from Knuth's under which no two of `keys` share a slot of 2^Bits: a
+// perfect hash, made by the compiler, for tables of names on the translator's hot path.
+template <unsigned Bits>
+constexpr std::uint32_t perfectMultiplier(std::span<const std::uint32_t> keys) {
   for (std::uint32_t multiplier = 2654435761u;; multiplier += 2) {
-    std::array<bool, std::size_t{1} << kHashBits> used{};
+    std::array<bool, std::size_t{1} << Bits> used{};
     bool clash = false;
-    for (int code = 0; code < kMnemonicCount && !clash; ++code) {
-      const std::size_t slot = hashSlot(key(mnemonicName(code)), multiplier);
-      clash = used[slot];
+    for (std::uint32_t key : keys) {
+      const std::size_t slot = hashSlot<Bits>(key, multiplier);
+      clash |= used[slot];
       used[slot] = true;
     }
     if (!clash) return multiplier;
   }
-}();
+}
+
+namespace mnemonic_detail {
+
+inline constexpr std::uint32_t kMultiplier = perfectMultiplier<kHashBits>([] {
+  std::array<std::uint32_t, kMnemonicCount> keys{};
+  for (int code = 0; code < kMnemonicCount; ++code)
+    keys[static_cast<std::size_t>(code)] = key(mnemonicName(code));
+  return keys;
+}());
 
 // Each slot: the key of its name in the low 24 bits and the code plus 1 in the high 8, so an
 // empty slot (0) gives -1 for the only key it matches, 0.
@@ -68,7 +86,7 @@ inline constexpr auto kSlots = [] {
   std::array<std::uint32_t, std::size_t{1} << kHashBits> slots{};
   for (int code = 0; code < kMnemonicCount; ++code) {
     const std::uint32_t k = key(mnemonicName(code));
-    slots[hashSlot(k, kMultiplier)] = k | static_cast<std::uint32_t>(code + 1) << 24;
+    slots[hashSlot<kHashBits>(k, kMultiplier)] = k | static_cast<std::uint32_t>(code + 1) << 24;
   }
   return slots;
 }();
@@ -78,7 +96,7 @@ inline constexpr auto kSlots = [] {
 // The code of the name whose first three characters give `key` (mnemonic_detail::key), or -1.
 constexpr int mnemonicOfKey(std::uint32_t key) {
   using namespace mnemonic_detail;
-  const std::uint32_t slot = kSlots[hashSlot(key, kMultiplier)];
+  const std::uint32_t slot = kSlots[hashSlot<kHashBits>(key, kMultiplier)];
   // Worked out without a branch: the code plus 1 where the key matches, 0 where it does not.
   const std::uint32_t match = 0u - static_cast<std::uint32_t>((slot & 0xFFFFFF) == key);
   return static_cast<int>((slot >> 24) & match) - 1;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "base/decimal.h"
@@ -138,32 +139,29 @@ constexpr std::uint32_t nameKey(std::string_view word, char after) {
 }
 inline constexpr char kWordEnds[] = {kBlank, kOneCharacterTokens[0], kOneCharacterTokens[1], '\0'};
 inline constexpr unsigned kNameSlotBits = 9;
-constexpr std::size_t nameSlot(std::uint32_t key, std::uint32_t multiplier) {
-  return static_cast<std::uint32_t>(key * multiplier) >> (32 - kNameSlotBits);
-}
-inline constexpr std::uint32_t kNameMultiplier = [] {
-  for (std::uint32_t multiplier = 2654435761u;; multiplier += 2) {
-    std::array<bool, std::size_t{1} << kNameSlotBits> used{};
-    bool clash = false;
-    for (int code = 0; code < kMnemonicCount; ++code)
-      for (char after : kWordEnds) {
-        if (mnemonicWord(code).size() == 3 && after != kWordEnds[0]) continue;
-        const std::size_t slot = nameSlot(nameKey(mnemonicWord(code), after), multiplier);
-        clash |= used[slot];
-        used[slot] = true;
-      }
-    if (!clash) return multiplier;
-  }
-}();
-constexpr auto nameSlotsOf() {
-  std::array<NameSlot, std::size_t{1} << kNameSlotBits> slots{};
+// Calls each(word, after) for every name and character that can end it, as the slots hold them.
+template <typename Each>
+constexpr void forEachNameEnding(Each&& each) {
   for (int code = 0; code < kMnemonicCount; ++code)
     for (char after : kWordEnds) {
       const std::string_view word = mnemonicWord(code);
       if (word.size() == 3 && after != kWordEnds[0]) continue;
-      const std::uint32_t key = nameKey(word, after);
-      slots[nameSlot(key, kNameMultiplier)] = {key, storedCode(charCodeOf(word))};
+      each(word, after);
     }
+}
+inline constexpr std::uint32_t kNameMultiplier = [] {
+  std::array<std::uint32_t, kMnemonicCount * std::size(kWordEnds)> keys{};
+  std::size_t count = 0;
+  forEachNameEnding(
+      [&](std::string_view word, char after) { keys[count++] = nameKey(word, after); });
+  return perfectMultiplier<kNameSlotBits>(std::span(keys).first(count));
+}();
+constexpr auto nameSlotsOf() {
+  std::array<NameSlot, std::size_t{1} << kNameSlotBits> slots{};
+  forEachNameEnding([&](std::string_view word, char after) {
+    const std::uint32_t key = nameKey(word, after);
+    slots[hashSlot<kNameSlotBits>(key, kNameMultiplier)] = {key, storedCode(charCodeOf(word))};
+  });
   return slots;
 }
 
@@ -213,7 +211,7 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   const WordTables& tables = kWordTables;
   readings[SingleReading] = tables.singles[first];
   const std::uint32_t key = low & 0xFFFFFF;
-  const NameSlot slot = tables.names[nameSlot(key, kNameMultiplier)];
+  const NameSlot slot = tables.names[hashSlot<kNameSlotBits>(key, kNameMultiplier)];
   readings[NameReading] = slot.key == key ? slot.stored : 0;
   // A character is a digit where neither c - '0' nor c + (0x7F - '9') reaches the top bit; a
   // borrow or carry runs only out of a character that is none.

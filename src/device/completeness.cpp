@@ -1,5 +1,6 @@
 #include "device/completeness.h"
 
+#include <iterator>
 #include <string_view>
 
 namespace prn {
@@ -31,7 +32,14 @@ constexpr CompletenessCheck kCompletenessChecks[] = {
      {Fault::Incomplete, ": No any ASSIGNMENT"}},
 };
 
+static_assert(std::size(kCompletenessChecks) == kCompletenessCheckCount);
+
 }  // namespace
+
+std::string_view completenessMessage(std::size_t index) {
+  return index < kCompletenessCheckCount ? kCompletenessChecks[index].message.format
+                                         : std::string_view();
+}
 
 // Names the last command of the description, which is not the one that is missing.
 void checkCompleteness(Translation& t) {

@@ -43,7 +43,9 @@ std::vector<CompletionItem> completionAt(const Document& document, std::size_t o
   const LineStart& start = document.outline.lineStarts[line];
   if (words.empty()) {
     for (const Keyword& keyword : blockKeywords(start.block))
-      add(keyword.word, CompletionKind::Keyword, keywordHelp(start.block, keyword.word));
+      // A keyword the translator always refuses is never worth offering.
+      if (keyword.operand != Operand::Unsupported)
+        add(keyword.word, CompletionKind::Keyword, keywordHelp(start.block, keyword.word));
     for (const CommandEntry& command : commandTable())
       add(command.word, CompletionKind::Keyword, commandHelp(command.word));
     return items;

@@ -27,6 +27,12 @@ struct Document {
   Range rangeOf(std::size_t begin, std::size_t end) const;
 };
 
+// Text put in place of a range of the editor's text.
+struct TextEdit {
+  Range range;
+  std::string newText;  // UTF-8
+};
+
 // Text of a document as an answer quotes it, in UTF-8: at most `limit` characters and "..."
 // where it is cut, so that no answer grows with a word or a line.
 inline constexpr std::size_t kMaxQuoted = 80;

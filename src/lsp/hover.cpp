@@ -1,6 +1,7 @@
 #include "lsp/hover.h"
 
 #include <string_view>
+#include <vector>
 
 #include "base/format.h"
 #include "base/operands.h"
@@ -18,12 +19,6 @@ std::string markdownWord(std::string_view word) {
   return out;
 }
 
-// The width of the field a number goes to: 16 bits where the keyword says so, else a byte.
-int numberBits(const Word& word) {
-  const std::optional<Keyword> keyword = blockKeyword(word.block, word.keyword);
-  return keyword && keyword->operand == Operand::Number16 ? 16 : 8;
-}
-
 // Where a font is defined, or that none is.
 std::string fontHelp(const Document& document, std::string_view name) {
   const Section* font = document.outline.fontNamed(name);
@@ -35,6 +30,16 @@ std::string fontHelp(const Document& document, std::string_view name) {
   return formatMessage(
       "font defined on line %d: `%s`",
       {static_cast<int>(document.text.positionOf(font->begin).line + 1), quotedText(definition)});
+}
+
+// Whether a word of a SCAN or PASS block stands on one of its numbered lines: one whose first
+// word is a label.
+bool onNumberedLine(const Document& document, const Word& word) {
+  const std::vector<Word>& words = document.outline.words;
+  const std::size_t line = document.text.lineIndexOf(word.begin);
+  const Word* first = &word;
+  while (first != words.data() && document.text.lineIndexOf((first - 1)->begin) == line) --first;
+  return first->role == WordRole::Label;
 }
 
 std::string helpOf(const Document& document, const Word& word) {
@@ -54,6 +59,12 @@ std::string helpOf(const Document& document, const Word& word) {
     case WordRole::FontReference:
     case WordRole::FontDefinition:
       return fontHelp(document, text);
+    case WordRole::Parameter: {
+      const std::string help = parameterHelp(word.keyword, onNumberedLine(document, word), text);
+      return help.empty() ? help : markdownWord(text) + ": " + help;
+    }
+    case WordRole::Label:
+      return markdownWord(text) + ": " + numberedLineHelp(word.keyword, text);
     case WordRole::Unknown:
       return markdownWord(text) + " is no command word: the translation stops here";
     default:

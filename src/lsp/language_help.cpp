@@ -8,6 +8,8 @@
 #include "base/limits.h"
 #include "base/mnemonics.h"
 #include "front/sequences.h"
+#include "image/byte_io.h"
+#include "image/driver_format.h"
 #include "translate/commands.h"
 
 namespace prn::lsp {
@@ -93,6 +95,56 @@ constexpr Help kHelp[] = {
      "from FIRST to LAST. Inside the table a lone ';' is the code 59."},
 };
 
+// The parameters of the SCAN and PASS lines and of their numbered lines; a word is known by
+// its first letter. `place` is the byte of the header (SCAN and PASS lines) or of the line's
+// record (numbered lines).
+struct ParameterHelp {
+  std::string_view command;
+  bool numbered;
+  char letter;
+  std::string_view word;  // as the listing writes it
+  std::string_view text;
+};
+
+constexpr std::string_view kStoredOnly = "stored for the text processor, 0 to 254";
+constexpr ParameterHelp kParameterHelp[] = {
+    {"SCAN", false, 'S', "SCAN",
+     "the number of scans: as many lines S1, S2... follow, and it bounds a pass's S and A"},
+    {"SCAN", false, 'H', "HEIGHT", kStoredOnly},
+    {"SCAN", false, 'W', "WIDTH", kStoredOnly},
+    {"SCAN", false, 'R', "ROWINC", kStoredOnly},
+    {"SCAN", false, 'C', "COLINC", kStoredOnly},
+    {"SCAN", false, 'V', "VER", kStoredOnly},
+    {"SCAN", false, 'M', "MSBOT", kStoredOnly},
+    {"SCAN", false, 'P', "PAD", kStoredOnly},
+    {"SCAN", false, 'N', "NBIT", kStoredOnly},
+    {"SCAN", false, 'B', "BYTE", kStoredOnly},
+    {"PASS", false, 'N', "NPASS", "the number of passes, 1 to 254: as many lines P1, P2... follow"},
+    {"PASS", false, 'Q', "QUALITY",
+     "the number of quality levels: it bounds a pass's Q and W, and with 0 they cannot be given"},
+    {"SCAN", true, 'R', "ROW", "required, 0 to 254"},
+    {"SCAN", true, 'C', "COL", "required, 0 to 254"},
+    {"SCAN", true, 'S', "START", "required, 0 to 254"},
+    {"SCAN", true, 'E', "END", "required, 0 to 254"},
+    {"PASS", true, 'V', "VERT", "required, 0 to 254"},
+    {"PASS", true, 'S', "SCAN", "the scan the pass prints; required, 0 to the number of scans"},
+    {"PASS", true, 'Q', "QUALITY", "1 when not given, else 1 to the number of quality levels"},
+    {"PASS", true, 'W', "WHEN", "1 when not given, else 1 to the number of quality levels"},
+    {"PASS", true, 'A', "ADDSCAN", "0 when not given, else 1 to the number of scans"},
+};
+
+// The byte of the header where the SCAN parameters begin, as the writer lays the header out;
+// the pass count and the quality levels follow them.
+std::size_t scanParametersByte() {
+  static const std::size_t byte = [] {
+    ByteCounter counter;
+    writeHeader(counter, DriverImage{});
+    // The header ends with the SCAN parameters, the two pass bytes and the initial font.
+    return counter.size() - kScanParamWords.size() - 3;
+  }();
+  return byte;
+}
+
 const Help* findHelp(std::string_view block, std::string_view word) {
   for (const Help& help : kHelp)
     if (help.block == block && help.word == word) return &help;
@@ -149,6 +201,47 @@ std::string keywordHelp(std::string_view block, std::string_view keyword) {
   if (block == "ASSIGNMENT" && shape && shape->operand == Operand::FontName)
     return formatMessage("F%c font: the font of slot %c.", {keyword[1], keyword[1]});
   return textOf(findHelp(block, keyword));
+}
+
+std::string parameterHelp(std::string_view command, bool numbered, std::string_view word) {
+  if (word.empty()) return {};
+  std::size_t place = 0;
+  for (const ParameterHelp& help : kParameterHelp) {
+    if (help.command != command || help.numbered != numbered) continue;
+    if (help.letter != word[0]) {
+      ++place;
+      continue;
+    }
+    std::string where;
+    if (numbered) {
+      where = formatMessage("byte %d of the line's %s record (%d bytes)",
+                            {static_cast<int>(place), command == "SCAN" ? "scan" : "pass",
+                             command == "SCAN" ? 4 : 5});
+    } else {
+      const std::size_t index =
+          command == "SCAN" ? static_cast<std::size_t>(std::find(kScanParamWords.begin(),
+                                                                 kScanParamWords.end(), help.word) -
+                                                       kScanParamWords.begin())
+                            : kScanParamWords.size() + place;
+      where = formatMessage("header byte %d", {static_cast<int>(scanParametersByte() + index)});
+    }
+    return formatMessage(
+        "%c (%s) of the %s %s: %s; %s.",
+        {help.letter, help.word, command, numbered ? "lines" : "line", where, help.text});
+  }
+  return {};
+}
+
+std::string numberedLineHelp(std::string_view command, std::string_view label) {
+  const int number = parseDecimal(label.substr(1));
+  if (command == "SCAN")
+    return formatMessage(
+        "scan %d: ROW, COL, START and END, each once, the 4 bytes of record %d of the scan "
+        "table",
+        {number, number});
+  return formatMessage(
+      "pass %d: V and S, and Q, W and A when needed, the 5 bytes of record %d of the pass table",
+      {number, number});
 }
 
 std::string sequenceWordHelp(std::string_view word) {

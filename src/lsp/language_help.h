@@ -22,4 +22,11 @@ std::string tableCodeHelp(std::string_view word);
 // What a number stores in a field of `bits` bits (8 or 16), decimal as the language reads it.
 std::string numberHelp(std::string_view word, int bits);
 
+// What a parameter word of a SCAN or PASS line stores and where (`numbered`: a word of one of
+// their numbered lines, S1... or P1...); empty for a word that is none.
+std::string parameterHelp(std::string_view command, bool numbered, std::string_view word);
+
+// What a numbered line of SCAN or PASS, labelled `label`, fills.
+std::string numberedLineHelp(std::string_view command, std::string_view label);
+
 }  // namespace prn::lsp

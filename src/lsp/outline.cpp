@@ -306,6 +306,11 @@ bool isCharacterCode(std::string_view word) {
   return code != kNoCode && code != -1;
 }
 
+int numberBits(const Word& word) {
+  const std::optional<Keyword> keyword = blockKeyword(word.block, word.keyword);
+  return keyword && keyword->operand == Operand::Number16 ? 16 : 8;
+}
+
 const Word* Outline::wordAt(std::size_t offset) const {
   // The word the offset stands in, else the one it stands right after.
   auto found = std::upper_bound(words.begin(), words.end(), offset,

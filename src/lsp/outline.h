@@ -68,6 +68,10 @@ struct Outline {
 // offsets where its lines begin.
 Outline outlineOf(std::string_view text, const std::vector<std::size_t>& lineStarts);
 
+// The width in bits of the field a number word goes to: 16 where its keyword says so, else a
+// byte.
+int numberBits(const Word& word);
+
 // Whether a word reads as a character code where a table expects one: one character, a
 // number, or the name of a control code.
 bool isCharacterCode(std::string_view word);

@@ -1,5 +1,6 @@
 #include "lsp/server.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -9,10 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.h"
+#include "lsp/code_actions.h"
 #include "lsp/completion.h"
 #include "lsp/definition.h"
 #include "lsp/diagnostics.h"
 #include "lsp/hover.h"
+#include "lsp/inlay_hints.h"
+#include "lsp/references.h"
 #include "lsp/symbols.h"
 
 #ifndef PRN_VERSION
@@ -31,6 +35,7 @@ constexpr int kMethodNotFound = -32601;
 constexpr int kInvalidParams = -32602;
 constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
+constexpr int kRequestFailed = -32803;
 
 // No message an editor sends nests half as deep; a deeper one is refused before it is parsed,
 // since the JSON values' copies and comparisons recurse once a level.
@@ -139,6 +144,32 @@ std::size_t offsetOf(const Document& document, const json& params) {
   return *offset;
 }
 
+Position positionMember(const json& object, const char* name) {
+  const json& position = member(object, name);
+  return {unsignedMember(position, "line"), unsignedMember(position, "character")};
+}
+
+// The offsets of the document's text a range of the params covers; a place past the last
+// line is the text's end.
+std::pair<std::size_t, std::size_t> offsetsOf(const Document& document, const json& params) {
+  const json& range = member(params, "range");
+  auto offset = [&](const char* name) {
+    return document.text.offsetAt(positionMember(range, name))
+        .value_or(document.text.text().size());
+  };
+  return {offset("start"), offset("end")};
+}
+
+bool before(Position a, Position b) {
+  return a.line != b.line ? a.line < b.line : a.character < b.character;
+}
+
+// Whether two ranges share a place, their ends included: an editor asks for the actions of
+// the cursor's place as an empty range.
+bool touch(const Range& a, const Range& b) {
+  return !before(a.end, b.start) && !before(b.end, a.start);
+}
+
 // Our results in the protocol's terms.
 
 int severityNumber(DiagnosticSeverity severity) {
@@ -218,6 +249,40 @@ json completionJson(const std::vector<CompletionItem>& items) {
 json locationJson(const std::string& uri, const std::optional<Range>& range) {
   if (!range) return nullptr;
   return {{"uri", uri}, {"range", rangeJson(*range)}};
+}
+
+json editsJson(const std::string& uri, const std::vector<TextEdit>& edits) {
+  json list = json::array();
+  for (const TextEdit& edit : edits)
+    list.push_back({{"range", rangeJson(edit.range)}, {"newText", edit.newText}});
+  return {{"changes", {{uri, std::move(list)}}}};
+}
+
+json codeActionsJson(const std::string& uri, const std::vector<QuickFix>& fixes,
+                     const Range& asked) {
+  json out = json::array();
+  for (const QuickFix& fix : fixes) {
+    json answered = json::array();
+    bool here = false;
+    for (const Diagnostic& diagnostic : fix.answers) {
+      answered.push_back(diagnosticJson(uri, diagnostic));
+      here |= touch(diagnostic.range, asked);
+    }
+    if (!here) continue;
+    out.push_back({{"title", fix.title},
+                   {"kind", "quickfix"},
+                   {"diagnostics", std::move(answered)},
+                   {"edit", editsJson(uri, fix.edits)}});
+  }
+  return out;
+}
+
+json inlayHintsJson(const std::vector<InlayHint>& hints) {
+  json out = json::array();
+  for (const InlayHint& hint : hints)
+    out.push_back(
+        {{"position", positionJson(hint.position)}, {"label", hint.label}, {"paddingLeft", true}});
+  return out;
 }
 
 json symbolsJson(const std::vector<Symbol>& symbols) {
@@ -321,8 +386,16 @@ json Server::Message::request(const std::string& method, const json& params) {
              {{"positionEncoding", "utf-16"},
               {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
               {"hoverProvider", true},
-              {"completionProvider", {{"triggerCharacters", json::array({" "})}}},
+              // Completion comes as a word is typed; of the characters that begin none, only
+              // the "=" of a RECODE entry has a list to offer at once (the fonts). A blank
+              // would ask after every word of every line, mostly for nothing.
+              {"completionProvider", {{"triggerCharacters", json::array({"="})}}},
               {"definitionProvider", true},
+              {"referencesProvider", true},
+              {"documentHighlightProvider", true},
+              {"renameProvider", {{"prepareProvider", true}}},
+              {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}},
+              {"inlayHintProvider", true},
               {"documentSymbolProvider", true}}},
             {"serverInfo", {{"name", "prnls"}, {"version", PRN_VERSION}}}};
   }
@@ -346,6 +419,56 @@ json Server::Message::request(const std::string& method, const json& params) {
     return locationJson(uriOf(params), definitionAt(document, offsetOf(document, params)));
   }
   if (method == "textDocument/documentSymbol") return symbolsJson(symbolsOf(documentOf(params)));
+  if (method == "textDocument/codeAction") {
+    const Document& document = documentOf(params);
+    const json& range = member(params, "range");
+    const json& only = params.contains("context") && params["context"].is_object()
+                           ? params["context"].value("only", json())
+                           : json();
+    // Quick fixes are all we offer: asked for other kinds only, there is none.
+    if (only.is_array() && std::none_of(only.begin(), only.end(), [](const json& kind) {
+          return kind == "quickfix" || kind == "";
+        }))
+      return json::array();
+    return codeActionsJson(uriOf(params), quickFixesOf(document),
+                           {positionMember(range, "start"), positionMember(range, "end")});
+  }
+  if (method == "textDocument/inlayHint") {
+    const Document& document = documentOf(params);
+    const auto [begin, end] = offsetsOf(document, params);
+    return inlayHintsJson(inlayHintsIn(document, begin, end));
+  }
+  if (method == "textDocument/references") {
+    const Document& document = documentOf(params);
+    const bool declaration = params.contains("context") && params["context"].is_object()
+                                 ? params["context"].value("includeDeclaration", true)
+                                 : true;
+    json out = json::array();
+    for (const FontWord& word : fontWordsAt(document, offsetOf(document, params)))
+      if (declaration || !word.definition) out.push_back(locationJson(uriOf(params), word.range));
+    return out;
+  }
+  if (method == "textDocument/documentHighlight") {
+    const Document& document = documentOf(params);
+    json out = json::array();
+    for (const FontWord& word : fontWordsAt(document, offsetOf(document, params)))
+      out.push_back({{"range", rangeJson(word.range)}, {"kind", word.definition ? 3 : 2}});
+    return out;
+  }
+  if (method == "textDocument/prepareRename") {
+    const Document& document = documentOf(params);
+    const std::optional<Range> range = renamableAt(document, offsetOf(document, params));
+    if (!range) return nullptr;
+    return rangeJson(*range);
+  }
+  if (method == "textDocument/rename") {
+    const Document& document = documentOf(params);
+    const std::size_t offset = offsetOf(document, params);
+    auto renamed = renameFont(document, offset, stringMember(params, "newName"));
+    if (std::string* why = std::get_if<std::string>(&renamed))
+      throw ProtocolError{kRequestFailed, *why};
+    return editsJson(uriOf(params), std::get<std::vector<TextEdit>>(renamed));
+  }
   throw ProtocolError{kMethodNotFound, "no such method: " + clientWords(method)};
 }
 

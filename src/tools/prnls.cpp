@@ -1,0 +1,44 @@
+#include "tools/prnls.h"
+
+#include <algorithm>
+
+#include "tools/options.h"
+
+#ifndef PRN_VERSION
+#error "PRN_VERSION must be defined by the build"
+#endif
+
+namespace prn {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: prnls\n"
+    "Serve printer driver descriptions for the QUORVEN text processor to an editor: the\n"
+    "Language Server Protocol over standard input and output. An editor starts it; it\n"
+    "shows the errors and warnings prncheck reports as the text changes, explains the\n"
+    "words, completes them, fixes the usual slips, and finds and renames fonts.\n"
+    "\n"
+    "      --help             display this help and exit\n"
+    "      --version          output version information and exit\n"
+    "\n"
+    "Exit status: 0 when the editor ends the server with a shutdown request and then\n"
+    "exit, 1 when it ends it otherwise or standard output cannot be written.\n";
+
+constexpr ToolInfo kTool{"prnls", kHelp, "prnls (prncomp) " PRN_VERSION "\n", ""};
+// The editors' own argument, taken and passed over.
+constexpr OptionSpec kOptions[] = {{"--stdio"}};
+
+}  // namespace
+
+std::optional<int> prnlsCommandLine(const std::vector<std::string>& args, std::string& out,
+                                    std::string& err) {
+  // Up to a "--", as the options are read.
+  const auto end = std::find(args.begin(), args.end(), "--");
+  if (std::none_of(args.begin(), end,
+                   [](const std::string& arg) { return arg == "--help" || arg == "--version"; }))
+    return std::nullopt;
+  CommandLine line;
+  return parseCommandLine(kTool, kOptions, args, line, out, err);
+}
+
+}  // namespace prn

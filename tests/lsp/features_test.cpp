@@ -1,6 +1,7 @@
 // The features over a document, without the protocol: what each answers at a place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,56 @@ TEST(LanguageFeatures, HoverReadsTheFieldAndTheFontTheWordStandsFor) {
   EXPECT_EQ(number->range, rangeOn(1, 9, 12));
 }
 
+// A SCAN or PASS parameter: its letter, the whole word it may be written as, and the byte it
+// goes to: the header's from 64 (the SCAN line's in the header's order, then N and Q), or the
+// line's own record.
+TEST(LanguageFeatures, HoverOnScanAndPassSaysWhatEachParameterStoresAndWhere) {
+  const Document document = openDocument("file:///d.prd", 1,
+                                         "SCAN S=1 HEIGHT=8 W=1 R=1 C=1 VER=1 M=1 P=0 N=8 B=1\n"
+                                         "   S1 ROW=0 COL=0 START=0 END=7\n"
+                                         "PASS NPASS=1 Q=1\n"
+                                         "   P1 VERT=8 S=1 A=1\n");
+  struct Case {
+    std::uint32_t line, character;
+    std::string markdown;
+  };
+  const Case cases[] = {
+      {0, 5,
+       "`S`: S (SCAN) of the SCAN line: header byte 64; the number of scans: as many lines S1, "
+       "S2... follow, and it bounds a pass's S and A."},
+      {0, 10,
+       "`HEIGHT`: H (HEIGHT) of the SCAN line: header byte 65; stored for the text processor, 0 "
+       "to 254."},
+      {0, 30,
+       "`VER`: V (VER) of the SCAN line: header byte 69; stored for the text processor, 0 to "
+       "254."},
+      {1, 21,
+       "`START`: S (START) of the SCAN lines: byte 2 of the line's scan record (4 bytes); "
+       "required, 0 to 254."},
+      {1, 4,
+       "`S1`: scan 1: ROW, COL, START and END, each once, the 4 bytes of record 1 of the scan "
+       "table"},
+      {2, 6,
+       "`NPASS`: N (NPASS) of the PASS line: header byte 74; the number of passes, 1 to 254: as "
+       "many lines P1, P2... follow."},
+      {2, 13,
+       "`Q`: Q (QUALITY) of the PASS line: header byte 75; the number of quality levels: it "
+       "bounds a pass's Q and W, and with 0 they cannot be given."},
+      {3, 13,
+       "`S`: S (SCAN) of the PASS lines: byte 1 of the line's pass record (5 bytes); the scan "
+       "the pass prints; required, 0 to the number of scans."},
+      {3, 17,
+       "`A`: A (ADDSCAN) of the PASS lines: byte 4 of the line's pass record (5 bytes); 0 when "
+       "not given, else 1 to the number of scans."},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Hover> hover =
+        hoverAt(document, *document.text.offsetAt({c.line, c.character}));
+    ASSERT_TRUE(hover) << c.line << ":" << c.character;
+    EXPECT_EQ(hover->markdown, c.markdown) << c.line << ":" << c.character;
+  }
+}
+
 std::vector<std::string> labelsOf(const std::vector<CompletionItem>& items, CompletionKind kind) {
   std::vector<std::string> labels;
   for (const CompletionItem& item : items)
@@ -83,6 +134,15 @@ TEST(LanguageFeatures, CompletionOffersTheFontsDefinedBeforeTheCursor) {
   ASSERT_GE(keywords.size(), 9u);
   EXPECT_EQ(Labels(keywords.begin(), keywords.begin() + 9),
             (Labels{"F0", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "INIT"}));
+}
+
+// TRANSLATION is a keyword of a font that the translator always refuses.
+TEST(LanguageFeatures, CompletionLeavesOutWhatIsAlwaysRefused) {
+  const Document document = openDocument("d", 1, "FONT roman\n\n");
+  const std::vector<std::string> keywords =
+      labelsOf(completionAt(document, document.text.lineStart(1)), CompletionKind::Keyword);
+  EXPECT_NE(std::find(keywords.begin(), keywords.end(), "RECODE"), keywords.end());
+  EXPECT_EQ(std::find(keywords.begin(), keywords.end(), "TRANSLATION"), keywords.end());
 }
 
 TEST(LanguageFeatures, DefinitionIsTheNameOfTheFontLine) {

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "lsp/code_actions.h"
 #include "lsp/language_help.h"
 #include "translate/commands.h"
 
@@ -242,6 +243,101 @@ TEST(LanguageServer, DeepNestingIsRefusedAndBadUtf8Replaced) {
             "this character has no form in code page 866, the character set of descriptions "
             "(and 1 more on this line)");
   EXPECT_FALSE(session.at("textDocument/hover", 0, 0)["result"].is_null());
+}
+
+// The edits of a WorkspaceEdit for the session's document, made on `text`.
+std::string applied(const std::string& text, const json& workspaceEdit) {
+  std::vector<TextEdit> edits;
+  for (const json& edit : workspaceEdit["changes"][Session::kUri])
+    edits.push_back({{{edit["range"]["start"]["line"], edit["range"]["start"]["character"]},
+                      {edit["range"]["end"]["line"], edit["range"]["end"]["character"]}},
+                     edit["newText"]});
+  return applyEdits(text, edits);
+}
+
+TEST(LanguageServer, QuickFixesHintsReferencesAndRename) {
+  Session session;
+  const json capabilities = session.initialize()["result"]["capabilities"];
+  EXPECT_EQ(capabilities["completionProvider"]["triggerCharacters"], json::array({"="}));
+  EXPECT_EQ(capabilities["codeActionProvider"]["codeActionKinds"], json::array({"quickfix"}));
+  EXPECT_TRUE(capabilities["inlayHintProvider"]);
+  EXPECT_TRUE(capabilities["renameProvider"]["prepareProvider"]);
+  // The blank line of kDescription cuts the VERTICAL block before ENDPAGE.
+  const json published = session.open(kDescription);
+  const json& error = published["diagnostics"][1];
+  const json actions = session.call(
+      "textDocument/codeAction", {{"textDocument", {{"uri", Session::kUri}}},
+                                  {"range", error["range"]},
+                                  {"context", {{"diagnostics", json::array({error})}}}})["result"];
+  ASSERT_EQ(actions.size(), 1u) << actions.dump(1);
+  EXPECT_EQ(actions[0]["kind"], "quickfix");
+  EXPECT_EQ(actions[0]["title"], "Remove the blank line that ends the VERTICAL block");
+  EXPECT_EQ(actions[0]["diagnostics"][0]["message"], error["message"]);
+  const std::string fixed = applied(kDescription, actions[0]["edit"]);
+  std::string expected = kDescription;
+  expected.erase(expected.find("\n\n"), 1);
+  EXPECT_EQ(fixed, expected);
+  const std::vector<json> changed = session.notify(
+      "textDocument/didChange", {{"textDocument", {{"uri", Session::kUri}, {"version", 2}}},
+                                 {"contentChanges", json::array({{{"text", fixed}}})}});
+  ASSERT_EQ(changed.size(), 1u);
+  // What it answered is gone; the text then lacks only its assignment, which the next fix adds.
+  const json& next = changed[0]["params"]["diagnostics"].back();
+  EXPECT_EQ(next["message"], "No any ASSIGNMENT (in VERTICAL command)");
+  const json added = session.call("textDocument/codeAction",
+                                  {{"textDocument", {{"uri", Session::kUri}}},
+                                   {"range", next["range"]},
+                                   {"context", {{"diagnostics", json::array({next})}}}})["result"];
+  ASSERT_EQ(added.size(), 1u) << added.dump(1);
+  EXPECT_EQ(added[0]["title"], "Add the missing ASSIGNMENT");
+  const std::string complete = applied(fixed, added[0]["edit"]);
+  EXPECT_EQ(complete, fixed + "ASSIGNMENT standard\n");
+  for (const json& diagnostic : session.notify(
+           "textDocument/didChange",
+           {{"textDocument", {{"uri", Session::kUri}, {"version", 3}}},
+            {"contentChanges", json::array({{{"text", complete}}})}})[0]["params"]["diagnostics"])
+    EXPECT_NE(diagnostic["severity"], 1) << diagnostic.dump();
+  // Elsewhere, or asked for other kinds only, there is none.
+  EXPECT_TRUE(session
+                  .call("textDocument/codeAction",
+                        {{"textDocument", {{"uri", Session::kUri}}},
+                         {"range",
+                          {{"start", {{"line", 0}, {"character", 0}}},
+                           {"end", {{"line", 0}, {"character", 0}}}}},
+                         {"context", {{"diagnostics", json::array()}}}})["result"]
+                  .empty());
+
+  // The hints of the lines asked for: INIT ESC 300 is line 3.
+  const json hints = session.call("textDocument/inlayHint",
+                                  {{"textDocument", {{"uri", Session::kUri}}},
+                                   {"range",
+                                    {{"start", {{"line", 2}, {"character", 0}}},
+                                     {"end", {{"line", 4}, {"character", 0}}}}}})["result"];
+  ASSERT_EQ(hints.size(), 1u);
+  EXPECT_EQ(hints[0]["label"], "27 44");
+  EXPECT_EQ(hints[0]["position"], json({{"line", 3}, {"character", 12}}));
+
+  // roman: defined on line 0, named by INITIAL on line 2.
+  const json references = session.at("textDocument/references", 2, 9)["result"];
+  ASSERT_EQ(references.size(), 2u);
+  EXPECT_EQ(references[1]["range"]["start"], json({{"line", 2}, {"character", 8}}));
+  const json highlights = session.at("textDocument/documentHighlight", 0, 6)["result"];
+  ASSERT_EQ(highlights.size(), 2u);
+  EXPECT_EQ(highlights[0]["kind"], 3);  // the definition is written, the reference read
+  EXPECT_EQ(highlights[1]["kind"], 2);
+  EXPECT_EQ(session.at("textDocument/prepareRename", 0, 6)["result"]["start"]["character"], 5);
+  EXPECT_TRUE(session.at("textDocument/prepareRename", 1, 4)["result"].is_null());
+  auto rename = [&](const char* name) {
+    return session.call("textDocument/rename", {{"textDocument", {{"uri", Session::kUri}}},
+                                                {"position", {{"line", 2}, {"character", 9}}},
+                                                {"newName", name}});
+  };
+  const json renamed = rename("serif");
+  std::string serif = complete;
+  serif.replace(serif.find("roman"), 5, "serif");
+  serif.replace(serif.find("roman"), 5, "serif");
+  EXPECT_EQ(applied(complete, renamed["result"]), serif);
+  EXPECT_EQ(rename("two words")["error"]["code"], -32803);
 }
 
 TEST(LanguageServer, ExitWithoutShutdownIsAFailure) {

@@ -128,6 +128,7 @@ class Fixer {
     if (place.offset == 0 && text_.text().starts_with(kUtf8ByteOrderMark))
       offer(answered, "Remove the byte-order mark",
             {{document_.rangeOf(0, kUtf8ByteOrderMark.size()), ""}});
+    blockCut(answered, place);
     if (!place.word) return;
     const std::string_view word = place.text;
     if (word.find('\t') != std::string_view::npos) {
@@ -138,7 +139,6 @@ class Fixer {
     const std::string upper = upperCase(word);
     if (upper != word && isKnownInUpperCase(*place.word, upper))
       replaceWord(answered, place, upper, "Write " + quotedText(upper) + " in upper case");
-    blockCut(answered, place);
   }
 
   bool isKnownInUpperCase(const Word& word, const std::string& upper) const {
@@ -146,34 +146,42 @@ class Fixer {
     return word.role == WordRole::Unknown && (findCommand(upper) || isKeywordOfAnyBlock(upper));
   }
 
-  static bool isBlankOrComment(std::string_view line) {
-    const std::vector<TextToken> tokens = tokensOf(line);
+  std::string_view lineText(std::size_t index) const {
+    return std::string_view(text_.text())
+        .substr(text_.lineStart(index), text_.lineEnd(index) - text_.lineStart(index));
+  }
+  bool isBlankOrComment(std::size_t index) const {
+    const std::vector<TextToken> tokens = tokensOf(lineText(index));
     return tokens.empty() || tokens[0].text.starts_with(';');
   }
 
-  // A keyword line read as a command because blank or comment lines ended its block above it.
+  // Blank or comment lines that ended a block above a line of its keywords: the error stands
+  // at the keyword, read as a command, or at the first of those lines, where the block found
+  // a required keyword missing.
   void blockCut(const Diagnostic& answered, const Place& place) {
-    const std::size_t line = text_.lineIndexOf(place.word->begin);
-    const std::vector<TextToken> first =
-        tokensOf(text_.text(), text_.lineStart(line), text_.lineEnd(line));
-    if (first.empty() || first[0].begin != place.word->begin) return;
-    std::size_t from = line;
-    auto lineText = [&](std::size_t index) {
-      return std::string_view(text_.text())
-          .substr(text_.lineStart(index), text_.lineEnd(index) - text_.lineStart(index));
-    };
-    while (from > 0 && isBlankOrComment(lineText(from - 1))) --from;
-    if (from == line || from == 0) return;
+    const std::size_t line = text_.lineIndexOf(place.offset);
+    std::size_t from = line, to = line;
+    if (isBlankOrComment(line)) {
+      while (to < text_.lineCount() && isBlankOrComment(to)) ++to;
+      if (to == text_.lineCount()) return;
+    } else {
+      const std::vector<TextToken> first = tokensOf(lineText(line));
+      if (!place.word || first.empty() ||
+          text_.lineStart(line) + first[0].begin != place.word->begin)
+        return;
+    }
+    while (from > 0 && isBlankOrComment(from - 1)) --from;
+    if (from == to || from == 0) return;
+    const std::vector<TextToken> keyword = tokensOf(lineText(to));
     const std::string_view block = document_.outline.lineStarts[from].block;
-    if (block.empty() || !ownsKeyword(block, place.text)) return;
-    const bool blank = line - from == 1 && tokensOf(lineText(from)).empty();
-    offer(
-        answered,
-        formatMessage("Remove the %s the %s block", {line - from > 1 ? "lines that end"
-                                                     : blank         ? "blank line that ends"
+    if (block.empty() || keyword.empty() || !ownsKeyword(block, keyword[0].text)) return;
+    const bool blank = to - from == 1 && tokensOf(lineText(from)).empty();
+    offer(answered,
+          formatMessage("Remove the %s the %s block", {to - from > 1 ? "lines that end"
+                                                       : blank       ? "blank line that ends"
                                                                      : "comment line that ends",
-                                                     block}),
-        {{{text_.positionOf(text_.lineStart(from)), text_.positionOf(text_.lineStart(line))}, ""}});
+                                                       block}),
+          {{{text_.positionOf(text_.lineStart(from)), text_.positionOf(text_.lineStart(to))}, ""}});
   }
 
   // An editor that reads the file as code page 866 shows a byte-order mark as three letters,

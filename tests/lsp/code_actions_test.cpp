@@ -69,6 +69,7 @@ std::vector<Case> cases() {
   // "пр" saved as UTF-8 (D0 BF D1 80) and shown by an editor that reads code page 866: the
   // four characters of those bytes there, which it sends as UTF-8.
   const std::size_t assignment = kTail.find("ASSIGNMENT");
+  const std::size_t maxLine = kTail.find("   MAX");
   const std::string utf8Saved = cp866ToUtf8("\xD0\xBF\xD1\x80");
   return {
       {"a lower-case command", withTail("initial roman\n" + std::string(kTail.substr(14))),
@@ -91,6 +92,9 @@ std::vector<Case> cases() {
        "Remove the blank line that ends the VERTICAL block",
        withTail(std::string(kTail.substr(0, assignment)) + "   ENDPAGE FF\n" +
                 std::string(kTail.substr(assignment)))},
+      {"a blank line that cuts a required keyword off its block",
+       withTail(std::string(kTail.substr(0, maxLine)) + "\n" + std::string(kTail.substr(maxLine))),
+       "Remove the blank line that ends the VERTICAL block", clean()},
       {"comment lines that cut a block", withLine("PRINT\n   ON ESC @\n; off\n\n   OFF FF\n"),
        "Remove the lines that end the PRINT block", withLine("PRINT\n   ON ESC @\n   OFF FF\n")},
       {"a name saved as UTF-8", withLine("FONT " + utf8Saved + "\n   WIDTH 12\n"),

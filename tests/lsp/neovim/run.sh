@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # prnls in headless Neovim, set up as a user would: the error shows at its place, again after
-# a line is typed, a hover explains a control code and completion offers the defined fonts.
+# a line is typed, a hover explains a control code, completion offers the defined fonts, code
+# actions fix three slips and the inlay hints of a sequence are answered.
 # Skipped (77) without Neovim.
 set -euo pipefail
 prnls=$1
@@ -24,3 +25,9 @@ expect 'opened 4:0 1 Unknown command (in init command)'
 expect 'typed 3:5 1 Bad ASCII code mnemonics '"'"'esc'"'"' (in INIT command)'
 expect 'hover `ESC`: the control code: byte 27'
 expect 'completion roman'
+expect 'fixed 1 Write WIDTH in upper case'
+expect 'fixed 2 Put blanks in place of the tabs'
+expect 'fixed 12 Remove the blank line that ends the VERTICAL block'
+expect 'errors 0'
+expect 'text FONT roman|   WIDTH 12| LAST 126'
+expect 'hint 4:16 27 42 49 %2d'

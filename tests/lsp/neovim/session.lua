@@ -1,7 +1,8 @@
 -- A session of a real editor with prnls, configured as the manual page says: the file type
 -- comes from the project's Vim files, and a FileType autocommand starts the server. The
 -- session opens a description, waits for its diagnostics, types a line with a mistake and
--- waits for the new ones, then asks for a hover and a completion; $OUT receives what came.
+-- waits for the new ones, then asks for a hover and a completion, fixes three slips by code
+-- actions and asks for inlay hints; $OUT receives what came.
 local out = assert(io.open(os.getenv('OUT'), 'w'))
 vim.opt.runtimepath:prepend(os.getenv('VIMFILES'))
 vim.cmd('filetype plugin on')
@@ -45,6 +46,57 @@ local completion = client.request_sync('textDocument/completion',
                                        5000, buffer)
 for _, item in ipairs((completion and completion.result) or {}) do
   out:write('completion ' .. item.label .. '\n')
+end
+
+local typed = vim.diagnostic.get(buffer, { severity = vim.diagnostic.severity.ERROR })[1]
+-- Three slips, reported one at a time, each fixed by one code action: a keyword in lower
+-- case, a tab before a keyword, a blank line that cuts a block.
+vim.api.nvim_buf_set_lines(buffer, 0, -1, false, {
+  'FONT roman', '   width 12', '\tLAST 126', 'INITIAL roman', 'INIT ESC * 1 %2d',
+  'PASS N=1 Q=1', '   P1 V=8 S=0', 'GRAPHICS', '   DENSITY 60', 'VERTICAL', '   MOVEMENT LF',
+  '   VMI 6', '', '   MAX 66', 'ASSIGNMENT standard',
+})
+local function firstError(unlike)
+  for _, d in ipairs(vim.diagnostic.get(buffer, { severity = vim.diagnostic.severity.ERROR })) do
+    if not unlike or d.message ~= unlike.message or d.lnum ~= unlike.lnum then return d end
+  end
+  return nil
+end
+local function errorOtherThan(unlike)
+  local found
+  vim.wait(10000, function()
+    found = firstError(unlike)
+    -- The fixed text may hold no error at all: then the wait ends on the old one's going.
+    return found ~= nil or (unlike ~= nil and #vim.diagnostic.get(buffer,
+      { severity = vim.diagnostic.severity.ERROR }) == 0)
+  end, 20)
+  return found
+end
+local slip = errorOtherThan(typed)
+for _ = 1, 3 do
+  if not slip then break end
+  local range = { start = { line = slip.lnum, character = slip.col },
+                  ['end'] = { line = slip.end_lnum or slip.lnum, character = slip.end_col or slip.col } }
+  local actions = client.request_sync('textDocument/codeAction',
+    { textDocument = document, range = range, context = { diagnostics = {} } }, 5000, buffer)
+  local action = actions and actions.result and actions.result[1]
+  if not action then break end
+  out:write('fixed ' .. slip.lnum .. ' ' .. action.title .. '\n')
+  vim.lsp.util.apply_workspace_edit(action.edit, client.offset_encoding)
+  slip = errorOtherThan(slip)
+end
+out:write('errors ' .. #vim.diagnostic.get(buffer, { severity = vim.diagnostic.severity.ERROR }) .. '\n')
+out:write('text ' .. table.concat(vim.api.nvim_buf_get_lines(buffer, 0, 3, false), '|') .. '\n')
+
+-- Neovim 0.7 shows no inlay hints, but asks for them as any request.
+local hints = vim.lsp.buf_request_sync(buffer, 'textDocument/inlayHint',
+  { textDocument = document, range = { start = { line = 4, character = 0 },
+                                       ['end'] = { line = 5, character = 0 } } }, 5000)
+for _, answer in pairs(hints or {}) do
+  for _, hint in ipairs(answer.result or {}) do
+    out:write(string.format('hint %d:%d %s\n', hint.position.line, hint.position.character,
+                            hint.label))
+  end
 end
 out:close()
 client.stop()

@@ -6,6 +6,8 @@ worst.txt  about 8,000 INIT lines of 255-byte sequences, 50 fonts with FIRST 0 a
 big.txt    about 100 MB, mostly comment lines and very long words, around a small driver.
 late.txt   worst.txt behind the 100 MB of comment lines and long words of big.txt: what a
            translation holds must depend on the driver, not on the description's length.
+lsp.txt    about 1 MB of the driver of worst.txt, fewer INIT lines: what an editor holds open
+           while the language server answers each change.
 varied.txt the driver of worst.txt in the spelling people use: doubled blanks, long control-code
            names, numbers over 255 and numbers followed by letters, high bytes, parameter groups
            of every form, tables with blanks around "=" and entries across lines.
@@ -74,9 +76,9 @@ def sequence_of_255_bytes(rng):
     return " ".join(words)
 
 
-def worst(rng):
+def worst(rng, init_lines=8000):
     lines = ["; the largest driver the language can describe"]
-    lines += ["INIT " + sequence_of_255_bytes(rng) for _ in range(8000)]
+    lines += ["INIT " + sequence_of_255_bytes(rng) for _ in range(init_lines)]
     for font in range(50):
         lines += [f"FONT f{font:02d}", "   ON " + sequence_of_255_bytes(rng),
                   "   OFF " + sequence_of_255_bytes(rng), "   FIRST 0", "   LAST 255",
@@ -215,6 +217,11 @@ def main(directory):
     directory.mkdir(parents=True, exist_ok=True)
     worst_text = worst(random.Random(1))
     (directory / "worst.txt").write_text(worst_text, encoding="latin-1")
+    # The INIT lines make up what the fonts and the rest leave of 1 MB.
+    rest = len(worst(random.Random(1), init_lines=0))
+    line = len(worst_text.splitlines()[1]) + 1
+    (directory / "lsp.txt").write_text(worst(random.Random(1), (1_000_000 - rest) // line),
+                                       encoding="latin-1")
     (directory / "varied.txt").write_text(varied(random.Random(3)), encoding="latin-1")
     head = "\n".join(HEAD) + "\n"
     write_pieces(directory / "big.txt", [head, *filler(random.Random(2), 100_000_000 - len(head))])

@@ -5,10 +5,13 @@ prncomp translating each generated description (the two worst cases, tidy and as
 hand, among them) against `md5sum` and `wc -w` reading it, and
 the shipped example against `cat`; `prncomp show` on the largest driver against
 `od -An -tx1`; prncheck on the worst case against prncomp translating it; prndecomp on the
-largest driver against `od -An -tx1`. Each ratio is the median over paired runs (the program,
+largest driver against `od -An -tx1`; and the language server over its pipes as an editor
+drives it: the time from a change (the whole text, as it asks for) to its diagnostics, and to
+the inlay hints of a screen, on the shipped example and on a 1 MB description. Each ratio is the median over paired runs (the program,
 then the yardstick, back to back). Also prints each program's peak resident memory. The
 figures are reported, not tested: the last lines say which targets they meet.
 """
+import json
 import os
 import statistics
 import subprocess
@@ -59,6 +62,85 @@ def compare(label, ours, yardstick, runs=RUNS):
     return ratio, peak
 
 
+class LanguageServer:
+    """prnls over its pipes, spoken to as an editor speaks."""
+
+    def __init__(self, prnls):
+        self.process = subprocess.Popen([prnls], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.id = 0
+
+    @staticmethod
+    def frame(message):
+        body = json.dumps(message).encode()
+        return b"Content-Length: %d\r\n\r\n" % len(body) + body
+
+    def write(self, frame):
+        self.process.stdin.write(frame)
+        self.process.stdin.flush()
+
+    def read(self):
+        length = 0
+        while (line := self.process.stdout.readline().strip()):
+            if line.lower().startswith(b"content-length:"):
+                length = int(line.split(b":")[1])
+        return json.loads(self.process.stdout.read(length))
+
+    def request_frame(self, method, params):
+        self.id += 1
+        return self.frame({"jsonrpc": "2.0", "id": self.id, "method": method, "params": params})
+
+    def answer(self):
+        while "id" not in (message := self.read()):
+            pass
+        return message
+
+    def diagnostics(self, version):
+        while not (message := self.read()).get("method") == "textDocument/publishDiagnostics" \
+                or message["params"].get("version") != version:
+            pass
+        return message
+
+    def close(self):
+        self.write(self.request_frame("shutdown", None))
+        self.answer()
+        self.write(self.frame({"jsonrpc": "2.0", "method": "exit"}))
+        self.process.wait()
+
+
+def lsp_timing(prnls, path, runs=RUNS):
+    """Median milliseconds from a didChange to its diagnostics, and from the inlay-hint request
+    of the first 60 lines to its answer."""
+    text = Path(path).read_text(encoding="latin-1")
+    uri = Path(path).resolve().as_uri()
+    server = LanguageServer(prnls)
+    server.write(server.request_frame("initialize", {"capabilities": {}}))
+    server.answer()
+    server.write(server.frame({"jsonrpc": "2.0", "method": "initialized", "params": {}}))
+    server.write(server.frame({"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {
+        "textDocument": {"uri": uri, "languageId": "prndesc", "version": 1, "text": text}}}))
+    server.diagnostics(1)
+    changes, hints = [], []
+    for run in range(runs):
+        version = run + 2
+        # A line typed at the end; the frame is made before the clock starts, as the editor's is.
+        change = server.frame({"jsonrpc": "2.0", "method": "textDocument/didChange", "params": {
+            "textDocument": {"uri": uri, "version": version},
+            "contentChanges": [{"text": text + f"; typed {run}\n"}]}})
+        start = time.perf_counter()
+        server.write(change)
+        server.diagnostics(version)
+        changes.append(time.perf_counter() - start)
+        request = server.request_frame("textDocument/inlayHint", {
+            "textDocument": {"uri": uri},
+            "range": {"start": {"line": 0, "character": 0}, "end": {"line": 60, "character": 0}}})
+        start = time.perf_counter()
+        server.write(request)
+        server.answer()
+        hints.append(time.perf_counter() - start)
+    server.close()
+    return statistics.median(changes) * 1000, statistics.median(hints) * 1000
+
+
 class Targets:
     def __init__(self):
         self.lines = []
@@ -77,8 +159,8 @@ def main():
     root = Path(__file__).resolve().parent.parent
     build = root / "build" / "bench"
     programs = root / "build" / "default"
-    prncomp, prncheck, prndecomp = (str(programs / name)
-                                    for name in ("prncomp", "prncheck", "prndecomp"))
+    prncomp, prncheck, prndecomp, prnls = (str(programs / name) for name in
+                                           ("prncomp", "prncheck", "prndecomp", "prnls"))
     subprocess.run([sys.executable, str(root / "bench" / "generate.py"), str(build)], check=True)
     targets = Targets()
     peaks = {}
@@ -110,6 +192,12 @@ def main():
                        [prncomp, worst_source, str(build / "worst-again.drv")])
     targets.at_most("check worst.txt / translate worst.txt", ratio, 2.0)
     compare("decompile worst.drv / od -An -tx1", [prndecomp, worst], ["od", "-An", "-tx1", worst])
+
+    for label, path, limit in (("dotmatrix.txt", example, 5), ("lsp.txt", build / "lsp.txt", 50)):
+        change, hints = lsp_timing(prnls, path)
+        print(f"prnls on {label:<14} change to diagnostics {change:8.2f} ms"
+              f"   inlay hints of 60 lines {hints:6.2f} ms")
+        targets.at_most(f"prnls change to diagnostics, {label}", change, limit, " ms")
 
     targets.at_most("peak memory translating worst.txt", peaks["worst"] / MIB, 8, " MiB")
     targets.at_most("peak memory translating late.txt, above worst.txt's",

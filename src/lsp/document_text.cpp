@@ -22,13 +22,32 @@ char32_t characterAt(std::string_view text, std::size_t i, std::size_t& length) 
 
 constexpr char32_t kCtrlZ = 0x1A;
 
+// Whether a byte of the editor's text is a character of its own that code page 866 holds as
+// that byte and that ends no line and no text: most of a description.
+constexpr bool isPlainAscii(char c) {
+  return static_cast<unsigned char>(c) < 0x80 && c != '\n' && c != '\r' &&
+         c != static_cast<char>(kCtrlZ);
+}
+
 }  // namespace
 
 DocumentText::DocumentText(std::string_view utf8) {
   lineStarts_.push_back(0);
+  description_.reserve(utf8.size());
+  text_.reserve(utf8.size());
   Position at;
   std::optional<Position> ctrlZ;  // where the Ctrl-Z that ends what the translator reads stands
   for (std::size_t i = 0, length = 0; i < utf8.size(); i += length) {
+    // A run of plain ASCII is copied whole, with the one place it begins at.
+    if (!ctrlZ && isPlainAscii(utf8[i])) {
+      length = 1;
+      while (i + length < utf8.size() && isPlainAscii(utf8[i + length])) ++length;
+      description_.append(utf8.substr(i, length));
+      text_.append(utf8.substr(i, length));
+      addPlaces(at, length);
+      at.character += static_cast<std::uint32_t>(length);
+      continue;
+    }
     const char32_t c = characterAt(utf8, i, length);
     const std::optional<unsigned char> byte = cp866Byte(c);
     const Position start = at;
@@ -62,6 +81,12 @@ void DocumentText::noteUnmappable(char32_t character, Range range) {
     unmappable_.push_back({character, range});
   else
     ++unmappableLeftOut_;
+}
+
+void DocumentText::addPlaces(Position first, std::size_t count) {
+  // The places after the first follow it, one character on each.
+  addPlace(first);
+  placeCount_ += count - 1;
 }
 
 void DocumentText::addPlace(Position place) {

@@ -74,6 +74,8 @@ class DocumentText {
     Position place;
   };
   void addPlace(Position place);
+  // The places of `count` characters (1 or more) of one line from `first` on.
+  void addPlaces(Position first, std::size_t count);
   Position placeAt(std::size_t offset) const;
   std::vector<Checkpoint> checkpoints_;
   std::size_t placeCount_ = 0;

@@ -27,7 +27,10 @@ enum class Table { None, Proportional, Recode };
 
 class Builder {
  public:
-  explicit Builder(std::string_view text) : text_(text) {}
+  Builder(std::string_view text, std::size_t words, std::size_t lines) : text_(text) {
+    out_.words.reserve(words);
+    out_.lineStarts.reserve(lines);
+  }
 
   void line(std::size_t begin, std::size_t end) {
     const std::vector<Token> tokens = wordsRead(text_, begin, end);
@@ -35,6 +38,10 @@ class Builder {
     // A word that begins with NUL is the reader's empty token, which ends the line to whatever
     // reads the rest of one: the words after it are read as a line of their own.
     auto from = tokens.begin();
+    if (std::none_of(from, tokens.end(), [](const Token& t) { return t.text.empty(); })) {
+      readLine(tokens);  // the usual line, read without a copy of its words
+      return;
+    }
     for (;;) {
       const auto nul =
           std::find_if(from, tokens.end(), [](const Token& t) { return t.text.empty(); });
@@ -334,8 +341,20 @@ const Section* Outline::fontNamed(std::string_view name) const {
   return nullptr;
 }
 
+// How many words the text holds at most: a word begins after each separator, and each "=" is
+// one. Counted first, so that the words are stored once, not moved as they grow.
+std::size_t wordsAtMost(std::string_view text) {
+  std::size_t count = 0;
+  bool inWord = false;
+  for (const char c : text) {
+    count += (!inWord && !isSeparator(c)) || c == kOneCharacterTokens[0];
+    inWord = !isSeparator(c);
+  }
+  return count;
+}
+
 Outline outlineOf(std::string_view text, const std::vector<std::size_t>& lineStarts) {
-  Builder builder(text);
+  Builder builder(text, wordsAtMost(text), lineStarts.size());
   for (std::size_t i = 0; i < lineStarts.size(); ++i) {
     const std::size_t end = i + 1 < lineStarts.size() ? lineStarts[i + 1] - 1 : text.size();
     builder.line(lineStarts[i], end);

@@ -72,6 +72,24 @@ class SessionMaker {
                                position.dump() + "}");
   }
 
+  std::string atRange(const std::string& method, const std::string& more) {
+    auto place = [&] {
+      return json{{"line", data_.ConsumeIntegralInRange(0, 40)},
+                  {"character", data_.ConsumeIntegralInRange(0, 120)}};
+    };
+    const json range = {{"start", place()}, {"end", place()}};
+    return request(method, R"({"textDocument":{"uri":")" + uri() + R"("},"range":)" + range.dump() +
+                               more + "}");
+  }
+
+  std::string renaming() {
+    const json position = {{"line", data_.ConsumeIntegralInRange(0, 40)},
+                           {"character", data_.ConsumeIntegralInRange(0, 120)}};
+    return request("textDocument/rename",
+                   R"({"textDocument":{"uri":")" + uri() + R"("},"position":)" + position.dump() +
+                       R"(,"newName":)" + jsonString(data_.ConsumeRandomLengthString(16)) + "}");
+  }
+
   // The text as it was changed at a random place: bytes put in, or a piece taken out.
   std::string changedText() {
     const std::size_t at =
@@ -98,7 +116,7 @@ class SessionMaker {
   }
 
   std::string nextMessage() {
-    switch (data_.ConsumeIntegralInRange(0, 13)) {
+    switch (data_.ConsumeIntegralInRange(0, 19)) {
       case 0:
         return request("initialize", R"({"capabilities":{}})");
       case 1:
@@ -133,6 +151,18 @@ class SessionMaker {
         return request("shutdown", "null");
       case 12:
         return data_.ConsumeIntegralInRange(0, 7) == 0 ? notification("exit", "null") : "";
+      case 13:
+        return atRange("textDocument/codeAction", R"(,"context":{"diagnostics":[]})");
+      case 14:
+        return atRange("textDocument/inlayHint", "");
+      case 15:
+        return atPosition("textDocument/references");
+      case 16:
+        return atPosition("textDocument/documentHighlight");
+      case 17:
+        return atPosition("textDocument/prepareRename");
+      case 18:
+        return renaming();
       default:
         return request(data_.ConsumeRandomLengthString(16), "{}");
     }

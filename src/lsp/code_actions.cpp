@@ -252,8 +252,12 @@ class Fixer {
       default:
         return;
     }
-    if (const std::optional<std::string> word = nearest(place.text, candidates))
-      replaceWord(answered, place, *word, "Change to " + quotedText(*word));
+    // Command words, keywords and control-code names are upper case: a word in lower case is
+    // held against them as it would be written.
+    const std::string word = place.word->role == WordRole::FontReference ? std::string(place.text)
+                                                                         : upperCase(place.text);
+    if (const std::optional<std::string> near = nearest(word, candidates))
+      replaceWord(answered, place, *near, "Change to " + quotedText(*near));
   }
 
   // The skeleton of the part a completeness check finds missing, by the check's order, and

@@ -426,9 +426,8 @@ json Server::Message::request(const std::string& method, const json& params) {
                            ? params["context"].value("only", json())
                            : json();
     // Quick fixes are all we offer: asked for other kinds only, there is none.
-    if (only.is_array() && std::none_of(only.begin(), only.end(), [](const json& kind) {
-          return kind == "quickfix" || kind == "";
-        }))
+    if (only.is_array() &&
+        std::none_of(only.begin(), only.end(), [](const json& kind) { return kind == "quickfix"; }))
       return json::array();
     return codeActionsJson(uriOf(params), quickFixesOf(document),
                            {positionMember(range, "start"), positionMember(range, "end")});

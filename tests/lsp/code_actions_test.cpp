@@ -102,6 +102,8 @@ std::vector<Case> cases() {
       {"a command misspelt", withTail("INITAL roman\n" + std::string(kTail.substr(14))),
        "Change to INITIAL", clean()},
       {"a keyword misspelt", withHead("FONT roman\n   WIDHT 12\n"), "Change to WIDTH", clean()},
+      {"a keyword misspelt in lower case", withHead("FONT roman\n   widht 12\n"), "Change to WIDTH",
+       clean()},
       {"a control-code name misspelt", withLine("INIT ESK @\n"), "Change to ESC",
        withLine("INIT ESC @\n")},
       {"a font misspelt", withTail("INITIAL romna\n" + std::string(kTail.substr(14))),

@@ -270,6 +270,15 @@ TEST(LanguageServer, QuickFixesHintsReferencesAndRename) {
                                   {"range", error["range"]},
                                   {"context", {{"diagnostics", json::array({error})}}}})["result"];
   ASSERT_EQ(actions.size(), 1u) << actions.dump(1);
+  // Asked for other kinds only, there is none: quick fixes are all there is.
+  EXPECT_TRUE(
+      session
+          .call("textDocument/codeAction",
+                {{"textDocument", {{"uri", Session::kUri}}},
+                 {"range", error["range"]},
+                 {"context",
+                  {{"diagnostics", json::array()}, {"only", json::array({"refactor"})}}}})["result"]
+          .empty());
   EXPECT_EQ(actions[0]["kind"], "quickfix");
   EXPECT_EQ(actions[0]["title"], "Remove the blank line that ends the VERTICAL block");
   EXPECT_EQ(actions[0]["diagnostics"][0]["message"], error["message"]);
@@ -292,12 +301,13 @@ TEST(LanguageServer, QuickFixesHintsReferencesAndRename) {
   EXPECT_EQ(added[0]["title"], "Add the missing ASSIGNMENT");
   const std::string complete = applied(fixed, added[0]["edit"]);
   EXPECT_EQ(complete, fixed + "ASSIGNMENT standard\n");
-  for (const json& diagnostic : session.notify(
-           "textDocument/didChange",
-           {{"textDocument", {{"uri", Session::kUri}, {"version", 3}}},
-            {"contentChanges", json::array({{{"text", complete}}})}})[0]["params"]["diagnostics"])
+  const std::vector<json> clean = session.notify(
+      "textDocument/didChange", {{"textDocument", {{"uri", Session::kUri}, {"version", 3}}},
+                                 {"contentChanges", json::array({{{"text", complete}}})}});
+  ASSERT_EQ(clean.size(), 1u);
+  for (const json& diagnostic : clean[0]["params"]["diagnostics"])
     EXPECT_NE(diagnostic["severity"], 1) << diagnostic.dump();
-  // Elsewhere, or asked for other kinds only, there is none.
+  // Where no diagnostic stands there is none.
   EXPECT_TRUE(session
                   .call("textDocument/codeAction",
                         {{"textDocument", {{"uri", Session::kUri}}},

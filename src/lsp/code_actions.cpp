@@ -105,8 +105,14 @@ class Fixer {
   Range rangeOf(const Word& word) const { return document_.rangeOf(word.begin, word.end); }
 
   void offer(const Diagnostic& answered, std::string title, std::vector<TextEdit> edits) {
+    auto sameEdits = [&](const QuickFix& fix) {
+      return std::equal(fix.edits.begin(), fix.edits.end(), edits.begin(), edits.end(),
+                        [](const TextEdit& a, const TextEdit& b) {
+                          return a.range == b.range && a.newText == b.newText;
+                        });
+    };
     for (QuickFix& fix : fixes_) {
-      if (fix.title != title) continue;
+      if (fix.title != title || !sameEdits(fix)) continue;
       // The same fix found at the error and at its note answers both.
       if (std::none_of(fix.answers.begin(), fix.answers.end(), [&](const Diagnostic& d) {
             return d.range == answered.range && d.message == answered.message;

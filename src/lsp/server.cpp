@@ -509,7 +509,9 @@ void Server::Message::notification(const std::string& method, const json& params
 }
 
 void Server::Message::open(const std::string& uri, std::int64_t version, std::string utf8) {
-  server_.documents_.insert_or_assign(uri, openDocument(uri, version, std::move(utf8)));
+  // The text it held is let go first: the new one is built in the memory the old one had.
+  server_.documents_.erase(uri);
+  server_.documents_.emplace(uri, openDocument(uri, version, std::move(utf8)));
   publishDiagnostics(uri);
 }
 

@@ -48,23 +48,24 @@ std::string helpOf(const Document& document, const Word& word) {
     case WordRole::Command:
       return commandHelp(text);
     case WordRole::Keyword:
-      return keywordHelp(word.block, text);
+      return keywordHelp(document.outline.blockOf(word), text);
     case WordRole::SequenceWord:
       return markdownWord(text) + ": " + sequenceWordHelp(text);
     case WordRole::TableCode:
       return markdownWord(text) + ": " + tableCodeHelp(text);
     case WordRole::TableValue:
     case WordRole::Number:
-      return markdownWord(text) + ": " + numberHelp(text, numberBits(word));
+      return markdownWord(text) + ": " + numberHelp(text, document.outline.numberBits(word));
     case WordRole::FontReference:
     case WordRole::FontDefinition:
       return fontHelp(document, text);
     case WordRole::Parameter: {
-      const std::string help = parameterHelp(word.keyword, onNumberedLine(document, word), text);
+      const std::string help =
+          parameterHelp(document.outline.keywordOf(word), onNumberedLine(document, word), text);
       return help.empty() ? help : markdownWord(text) + ": " + help;
     }
     case WordRole::Label:
-      return markdownWord(text) + ": " + numberedLineHelp(word.keyword, text);
+      return markdownWord(text) + ": " + numberedLineHelp(document.outline.keywordOf(word), text);
     case WordRole::Unknown:
       return markdownWord(text) + " is no command word: the translation stops here";
     default:

@@ -43,7 +43,7 @@ std::optional<std::string> numberLabel(const Document& document, const Word& wor
   const WrittenNumber number = readWrittenNumber(written);
   if (!number.hasDigits) return std::nullopt;
   const int value = parseDecimal(read);
-  const int stored = numberBits(word) == 8 ? value & 0xFF : value;
+  const int stored = document.outline.numberBits(word) == 8 ? value & 0xFF : value;
   if (stored == number.value) return std::nullopt;
   return decimalText(stored);
 }

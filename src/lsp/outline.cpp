@@ -91,9 +91,25 @@ class Builder {
   }
 
   void add(const Token& token, WordRole role) {
-    out_.words.push_back({token.begin, token.end, role, lineBlock_, lineKeyword_});
+    out_.words.push_back({token.begin, token.end, role, nameOf(lineBlock_, blockCache_),
+                          nameOf(lineKeyword_, keywordCache_)});
     if (section_) out_.sections[*section_].end = token.end;
   }
+  // The place of a name of the translator's tables in the outline's names; the last one asked
+  // for is remembered, since the words of a line all ask for the same.
+  struct NameCache {
+    std::string_view name;
+    std::uint16_t place = 0;
+  };
+  std::uint16_t nameOf(std::string_view name, NameCache& cache) {
+    if (name.data() == cache.name.data() && name.size() == cache.name.size()) return cache.place;
+    std::vector<std::string_view>& names = out_.names;
+    auto found = std::find(names.begin(), names.end(), name);
+    if (found == names.end()) found = names.insert(names.end(), name);
+    cache = {name, static_cast<std::uint16_t>(found - names.begin())};
+    return cache.place;
+  }
+
   void addRest(const std::vector<Token>& tokens, std::size_t from, WordRole role) {
     for (std::size_t i = from; i < tokens.size(); ++i) add(tokens[i], role);
   }
@@ -303,6 +319,7 @@ class Builder {
   bool ended_ = false;
   std::optional<std::size_t> section_;
   std::string_view lineBlock_, lineKeyword_;
+  NameCache blockCache_, keywordCache_;
 };
 
 }  // namespace
@@ -313,8 +330,8 @@ bool isCharacterCode(std::string_view word) {
   return code != kNoCode && code != -1;
 }
 
-int numberBits(const Word& word) {
-  const std::optional<Keyword> keyword = blockKeyword(word.block, word.keyword);
+int Outline::numberBits(const Word& word) const {
+  const std::optional<Keyword> keyword = blockKeyword(blockOf(word), keywordOf(word));
   return keyword && keyword->operand == Operand::Number16 ? 16 : 8;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,10 @@ enum class WordRole {
 struct Word {
   std::size_t begin = 0, end = 0;  // offsets in the text
   WordRole role = WordRole::Ignored;
-  std::string_view block;    // the command whose line or block holds the word
-  std::string_view keyword;  // the command or keyword of the word's line
+  // The command whose line or block holds the word, and the command or keyword of its line,
+  // as places in Outline::names: a text holds a word for every two characters or so, and a
+  // few dozen names.
+  std::uint16_t block = 0, keyword = 0;
 };
 
 // A command and the lines it owns, for an outline.
@@ -52,9 +55,16 @@ struct LineStart {
 };
 
 struct Outline {
-  std::vector<Word> words;            // in the order of the text
-  std::vector<Section> sections;      // in the order of the text
-  std::vector<LineStart> lineStarts;  // one for each line of the text
+  std::vector<Word> words;                  // in the order of the text
+  std::vector<std::string_view> names{""};  // the commands' and keywords' words that words name
+  std::vector<Section> sections;            // in the order of the text
+  std::vector<LineStart> lineStarts;        // one for each line of the text
+
+  std::string_view blockOf(const Word& word) const { return names[word.block]; }
+  std::string_view keywordOf(const Word& word) const { return names[word.keyword]; }
+  // The width in bits of the field a number word goes to: 16 where its keyword says so, else
+  // a byte.
+  int numberBits(const Word& word) const;
 
   // The word that holds `offset` (its end included), or null.
   const Word* wordAt(std::size_t offset) const;
@@ -67,10 +77,6 @@ struct Outline {
 // `text` is what the translator reads (code page 866, no carriage returns); `lineStarts` the
 // offsets where its lines begin.
 Outline outlineOf(std::string_view text, const std::vector<std::size_t>& lineStarts);
-
-// The width in bits of the field a number word goes to: 16 where its keyword says so, else a
-// byte.
-int numberBits(const Word& word);
 
 // Whether a word reads as a character code where a table expects one: one character, a
 // number, or the name of a control code.

@@ -55,21 +55,28 @@ end
 -- What the file type plugin's undo does: the keys and options go, and the server forgets the buffer.
 function M.detach(buffer)
   buffer = buffer == 0 and vim.api.nvim_get_current_buf() or buffer
-  for _, client in pairs(vim.lsp.buf_get_clients(buffer)) do
+  local attached = vim.lsp.get_clients and vim.lsp.get_clients({ bufnr = buffer })
+    or vim.lsp.buf_get_clients(buffer)
+  for _, client in pairs(attached) do
     if client.name == 'prnls' then
       vim.lsp.buf_detach_client(buffer, client.id)
     end
   end
 end
 
+-- Where prnls cannot be started Neovim says so, and the buffer keeps its keys.
 function M.attach(buffer)
   buffer = buffer == 0 and vim.api.nvim_get_current_buf() or buffer
+  local id
   if vim.lsp.start then
-    vim.lsp.start({ name = 'prnls', cmd = options.cmd, root_dir = folder_of(buffer) }, { bufnr = buffer })
+    id = vim.lsp.start({ name = 'prnls', cmd = options.cmd, root_dir = folder_of(buffer) }, { bufnr = buffer })
   else
-    vim.lsp.buf_attach_client(buffer, client_of(folder_of(buffer)))
+    id = client_of(folder_of(buffer))
+    if id then
+      vim.lsp.buf_attach_client(buffer, id)
+    end
   end
-  if options.keys then
+  if id and options.keys then
     set_keys(buffer)
   end
 end

@@ -75,8 +75,8 @@ A tab joins the word it stands in, which is almost always a slip."
 
 (defvar prndesc-mode-syntax-table
   (let ((table (make-syntax-table)))
-    ;; Every character but the blank belongs to a word; the comments come from
-    ;; `prndesc-syntax-propertize'.
+    ;; Quotes and backslashes are characters of words here, and a ";" too but where it
+    ;; begins a line's first word, which `prndesc-syntax-propertize' marks.
     (modify-syntax-entry ?\; "_" table)
     (modify-syntax-entry ?= "." table)
     (modify-syntax-entry ?\" "_" table)
@@ -100,7 +100,8 @@ first 500, begins with a command word."
         (forward-line 1)
         (setq lines (1+ lines)))
       (when (and (< lines 500) (not (eobp)))
-        (setq found (looking-at (concat "^ *" (regexp-opt prndesc-commands) "\\(?:[ =\r]\\|$\\)"))))
+        (setq found (looking-at (concat "^ *" (regexp-opt prndesc-commands)
+                                        "\\(?:[ =\r]\\|$\\)"))))
       found)))
 
 ;;;###autoload
@@ -131,7 +132,7 @@ reads as a description."
   (setq-local font-lock-defaults '(prndesc-font-lock-keywords nil nil))
   (setq-local syntax-propertize-function prndesc-syntax-propertize)
   (setq-local comment-start "; ")
-  (setq-local comment-start-skip "^ *;+ *")
+  (setq-local comment-start-skip ";+ *")
   (setq-local comment-use-syntax t)
   ;; The shipped descriptions indent a block's lines by three blanks.
   (setq-local indent-tabs-mode nil)

@@ -1,8 +1,8 @@
 ;;; check_emacs.el --- prndesc-mode in a batch Emacs  -*- lexical-binding: t -*-
 ;; Visits the files of the work folder (the current one) as a user with the mode loaded does,
-;; and prints for each its mode, coding, text (lines joined by "|") and the face where chosen words begin;
-;; then writes two descriptions back under other names, and, with eglot, prints prnls's
-;; diagnostics of one of them.
+;; and prints for each its mode, coding, text (lines joined by "|") and the face where chosen
+;; words begin; then writes two descriptions back under other names, and, with eglot, prints
+;; prnls's diagnostics of one of them.
 
 (require 'prndesc-mode)
 
@@ -22,8 +22,10 @@
     (princ (format "%s: %s %s modified=%s %S %s\n" file major-mode
                    (coding-system-base buffer-file-coding-system) (buffer-modified-p)
                    (string-replace "\r" "\\r" (string-replace "\n" "|" (buffer-substring-no-properties
-                                                                (point-min) (point-max))))
-                   (mapconcat #'check-face-at (split-string (or (and (equal file "a.prd") (getenv "FACES")) "")) " ")))))
+                                                              (point-min) (point-max))))
+                   (mapconcat #'check-face-at
+                              (split-string (or (and (equal file "a.prd") (getenv "FACES")) ""))
+                              " ")))))
 
 (dolist (file '("a.prd" "cyrillic.txt"))
   (with-current-buffer (get-file-buffer file)

@@ -49,7 +49,8 @@ local function keys()
     local map = vim.fn.maparg(key, 'n', false, true)
     table.insert(found, key .. (map.buffer == 1 and '' or ' unmapped'))
   end
-  return string.format('%s; omnifunc=%s tagfunc=%s', table.concat(found, ' '), vim.bo.omnifunc, vim.bo.tagfunc)
+  return string.format('%s; omnifunc=%s tagfunc=%s', table.concat(found, ' '), vim.bo.omnifunc,
+                       vim.bo.tagfunc)
 end
 say('keys: %s', keys())
 vim.cmd('set filetype=text')
@@ -74,7 +75,8 @@ vim.wait(5000, function()
   end
   return float ~= nil
 end, 20)
-say('K: %s', float and table.concat(vim.api.nvim_buf_get_lines(vim.api.nvim_win_get_buf(float), 0, -1, false), ' ') or 'no window')
+local shown = float and vim.api.nvim_buf_get_lines(vim.api.nvim_win_get_buf(float), 0, -1, false)
+say('K: %s', shown and table.concat(shown, ' ') or 'no window')
 if float then
   vim.api.nvim_win_close(float, true)
 end

@@ -18,8 +18,8 @@ ln -s "$prnls" "$work/bin/prnls"
 printf 'FONT \xe8\xe0\xa8\xe4\xe2\n   WIDTH 12\nINIT ESC @\nINITIAL \xe8\xe0\xa8\xe4\xe2\ninit\n' >"$work/a.prd"
 printf 'GRAPHICS\n   DENSITY 180\n\n   MAX 2400\n' >"$work/b.prd"
 WORK=$work OUT=$work/out VIMFILES=$here/../../editors/vim NVIMFILES=$here/../../editors/nvim \
-  PATH=$work/bin:$PATH timeout 60 nvim --headless -u NONE -i NONE -n -c "luafile $here/nvim_setup.lua" \
-  </dev/null >/dev/null 2>&1 || true
+  PATH=$work/bin:$PATH timeout 60 nvim --headless -u NONE -i NONE -n \
+  -c "luafile $here/nvim_setup.lua" </dev/null >/dev/null 2>&1 || true
 [ -f "$work/out" ] || {
   echo "nvim wrote no results"
   exit 1

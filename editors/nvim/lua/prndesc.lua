@@ -46,13 +46,14 @@ local keys = {
 
 local function set_keys(buffer)
   for _, key in ipairs(keys) do
-    vim.keymap.set('n', key[1], key[2], { buffer = buffer, silent = true, desc = 'prnls: ' .. key[3] })
+    vim.keymap.set('n', key[1], key[2],
+                   { buffer = buffer, silent = true, desc = 'prnls: ' .. key[3] })
   end
   vim.bo[buffer].omnifunc = 'v:lua.vim.lsp.omnifunc'
   vim.bo[buffer].tagfunc = 'v:lua.vim.lsp.tagfunc'
 end
 
--- What the file type plugin's undo does: the keys and options go, and the server forgets the buffer.
+-- For the file type plugin's undo: the server forgets the buffer.
 function M.detach(buffer)
   buffer = buffer == 0 and vim.api.nvim_get_current_buf() or buffer
   local attached = vim.lsp.get_clients and vim.lsp.get_clients({ bufnr = buffer })
@@ -69,7 +70,8 @@ function M.attach(buffer)
   buffer = buffer == 0 and vim.api.nvim_get_current_buf() or buffer
   local id
   if vim.lsp.start then
-    id = vim.lsp.start({ name = 'prnls', cmd = options.cmd, root_dir = folder_of(buffer) }, { bufnr = buffer })
+    id = vim.lsp.start({ name = 'prnls', cmd = options.cmd, root_dir = folder_of(buffer) },
+                       { bufnr = buffer })
   else
     id = client_of(folder_of(buffer))
     if id then

@@ -4,7 +4,7 @@
 # their words, and, where eglot is installed, gets prnls's diagnostics through eglot.
 # Usage: emacs_setup_test.sh PRNLS
 set -euo pipefail
-prnls=$1
+prnls=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 lisp=$here/../../editors/emacs
 command -v emacs >/dev/null || {

@@ -4,7 +4,7 @@
 # type again, the keys and the completion function in the buffer, and answers through them.
 # Usage: nvim_setup_test.sh PRNLS
 set -euo pipefail
-prnls=$1
+prnls=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 command -v nvim >/dev/null || {
   echo "skipped: no nvim on PATH (apt-get install neovim)"

@@ -5,8 +5,8 @@
 # Usage: vim_test.sh syntax|filetype|make|ale VIMFILES [PRNCHECK|PRNLS]
 set -euo pipefail
 mode=$1
-vimfiles=$2
-program=${3:-}
+vimfiles=$(realpath "$2")
+program=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "$0")" && pwd)
 
 skip() {

@@ -12,6 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The versions and the struct stat layout named here are x86-64's.
+#ifndef __x86_64__
+#error "the C library symbols of the Linux programs are defined for x86-64 only"
+#endif
+
 namespace {
 
 using MainFunction = int (*)(int, char**, char**);
@@ -38,6 +43,9 @@ __asm__(".symver oldLstat,__lxstat@GLIBC_2.2.5");
 #pragma GCC visibility push(hidden)
 extern "C" {
 
+// Each part stands in for symbols that the C library building the programs has only from the
+// version it names on; built against an older one, there is nothing to stand in for.
+#if __GLIBC_PREREQ(2, 34)
 // --- Start-up. Before 2.34 the program ran its own constructors: the C library's start is
 // given a function that runs them, as start files linked against 2.31 did. A newer C library
 // calls that function in place of running them itself, so they run once either way.
@@ -56,7 +64,9 @@ int __libc_start_main(MainFunction program, int argc, char** argv, InitFunction,
                       void (*loaderFini)(), void* stackEnd) {
   return oldStartMain(program, argc, argv, runConstructors, nullptr, loaderFini, stackEnd);
 }
+#endif
 
+#if __GLIBC_PREREQ(2, 33)
 // --- File status (2.33 made stat, fstat and lstat functions of their own): the versioned
 // calls they stood for.
 int stat(const char* __restrict path, struct stat* __restrict status) noexcept {
@@ -68,12 +78,16 @@ int fstat(int fd, struct stat* status) noexcept {
 int lstat(const char* __restrict path, struct stat* __restrict status) noexcept {
   return oldLstat(1, path, status);
 }
+#endif
 
 // --- Threads. The programs run one thread. The C++ runtime asks 2.32's flag whether it may
 // skip atomic operations: here it never does. The unwinder takes the absence of
 // __pthread_key_create as "no threads", as in a program built before 2.34 without the threads
 // library; pthread_once, which it then does not call, runs its routine the first time.
+#if __GLIBC_PREREQ(2, 32)
 char __libc_single_threaded = 0;
+#endif
+#if __GLIBC_PREREQ(2, 34)
 __asm__(".globl __pthread_key_create\n.hidden __pthread_key_create\n.set __pthread_key_create, 0");
 
 int pthread_once(pthread_once_t* once, void (*routine)()) {
@@ -83,7 +97,9 @@ int pthread_once(pthread_once_t* once, void (*routine)()) {
   }
   return 0;
 }
+#endif
 
+#if __GLIBC_PREREQ(2, 35)
 // --- The unwinder's look-up of the loaded object holding an address (2.35), over
 // dl_iterate_phdr: the object's bounds and its table of frame descriptions.
 struct ObjectSearch {
@@ -118,13 +134,16 @@ int _dl_find_object(void* address, dl_find_object* result) noexcept {
   ObjectSearch search{reinterpret_cast<std::uintptr_t>(address), result};
   return dl_iterate_phdr(visitObject, &search) != 0 ? 0 : -1;
 }
+#endif
 
+#if __GLIBC_PREREQ(2, 36)
 // --- Random numbers (2.36), which only std::random_device of the C++ runtime names.
 std::uint32_t arc4random() noexcept {
   std::uint32_t value;
   if (getentropy(&value, sizeof value) != 0) std::abort();
   return value;
 }
+#endif
 
 }  // extern "C"
 #pragma GCC visibility pop

@@ -50,7 +50,7 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/editors/textmate/prndesc.tmLanguage.js
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/editors/emacs/prndesc-mode.el
   DESTINATION ${CMAKE_INSTALL_DATADIR}/emacs/site-lisp)
 
-# The Debian package's own files: its copyright file, its changelog and lintian's overrides,
+# The Debian package's own files: its copyright file and its changelog,
 # added by cmake/debian-files.cmake as cpack stages the package. The changelog's latest entry
 # must be this version.
 file(STRINGS packaging/debian/changelog PRN_CHANGELOG_TOP LIMIT_COUNT 1)

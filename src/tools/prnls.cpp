@@ -25,20 +25,20 @@ constexpr std::string_view kHelp =
     "exit, 1 when it ends it otherwise or standard output cannot be written.\n";
 
 constexpr ToolInfo kTool{"prnls", kHelp, "prnls (prncomp) " PRN_VERSION "\n", ""};
-// The editors' own argument, taken and passed over.
-constexpr OptionSpec kOptions[] = {{"--stdio"}};
 
 }  // namespace
 
 std::optional<int> prnlsCommandLine(const std::vector<std::string>& args, std::string& out,
                                     std::string& err) {
-  // Up to a "--", as the options are read.
+  // Up to a "--", as the options are read; the first of the two answers, whatever else is
+  // given, so that prnls knows no wrong command line.
   const auto end = std::find(args.begin(), args.end(), "--");
-  if (std::none_of(args.begin(), end,
-                   [](const std::string& arg) { return arg == "--help" || arg == "--version"; }))
-    return std::nullopt;
+  const auto asked = std::find_if(args.begin(), end, [](const std::string& arg) {
+    return arg == "--help" || arg == "--version";
+  });
+  if (asked == end) return std::nullopt;
   CommandLine line;
-  return parseCommandLine(kTool, kOptions, args, line, out, err);
+  return parseCommandLine(kTool, {}, {*asked}, line, out, err);
 }
 
 }  // namespace prn

@@ -8,9 +8,8 @@
 namespace prn {
 
 // `args` are the arguments after the program name. With --help or --version among them, the
-// answer (on `out`, or a complaint on `err`) and the exit status; otherwise nothing, and the
-// server runs. Other arguments are passed over, as they always were: editors add their own,
-// such as --stdio.
+// answer to the first on `out` and the exit status 0; otherwise nothing, and the server runs. Other
+// arguments are passed over, as they always were: editors add their own, such as --stdio.
 std::optional<int> prnlsCommandLine(const std::vector<std::string>& args, std::string& out,
                                     std::string& err);
 

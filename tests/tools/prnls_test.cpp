@@ -14,7 +14,8 @@ TEST(PrnlsCommandLine, HelpAndVersionAnswerAndAnythingElseRunsTheServer) {
   EXPECT_EQ(prnlsCommandLine({"--version"}, out, err), std::optional<int>(0));
   EXPECT_EQ(out, "prnls (prncomp) " PRN_VERSION "\n");
   out.clear();
-  EXPECT_EQ(prnlsCommandLine({"--stdio", "--help"}, out, err), std::optional<int>(0));
+  // The first of the two answers, whatever else stands beside it.
+  EXPECT_EQ(prnlsCommandLine({"--bogus", "--help", "--version"}, out, err), std::optional<int>(0));
   EXPECT_TRUE(out.starts_with("Usage: prnls\n")) << out;
   EXPECT_NE(out.find("      --version          output version information and exit\n"),
             std::string::npos);

@@ -1,6 +1,9 @@
 #include "lsp/outline.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "base/decimal.h"
@@ -102,7 +105,11 @@ class Builder {
     std::uint16_t place = 0;
   };
   std::uint16_t nameOf(std::string_view name, NameCache& cache) {
-    if (name.data() == cache.name.data() && name.size() == cache.name.size()) return cache.place;
+    if (name.data() == cache.name.data() && name.size() == cache.name.size()) [[likely]]
+      return cache.place;
+    return newName(name, cache);
+  }
+  [[gnu::noinline]] std::uint16_t newName(std::string_view name, NameCache& cache) {
     std::vector<std::string_view>& names = out_.names;
     auto found = std::find(names.begin(), names.end(), name);
     if (found == names.end()) found = names.insert(names.end(), name);
@@ -358,17 +365,43 @@ const Section* Outline::fontNamed(std::string_view name) const {
   return nullptr;
 }
 
+namespace {
+
+// The top bit of each byte of `bytes` that is `c`, and no other bit.
+constexpr std::uint64_t bytesEqual(std::uint64_t bytes, char c) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  const std::uint64_t x = bytes ^ (0x0101010101010101 * static_cast<unsigned char>(c));
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
 // How many words the text holds at most: a word begins after each separator, and each "=" is
-// one. Counted first, so that the words are stored once, not moved as they grow.
+// one. Counted first, so that the words are stored once, not moved as they grow; eight
+// characters at a time, since it reads the whole text.
 std::size_t wordsAtMost(std::string_view text) {
+  static_assert(std::size(kOneCharacterTokens) == 2);
   std::size_t count = 0;
-  bool inWord = false;
-  for (const char c : text) {
-    count += (!inWord && !isSeparator(c)) || c == kOneCharacterTokens[0];
-    inWord = !isSeparator(c);
+  std::uint64_t before = 0x80;  // the character before the text counts as a separator
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text.data() + i, sizeof bytes);
+    const std::uint64_t equals = bytesEqual(bytes, kOneCharacterTokens[0]);
+    const std::uint64_t separators =
+        bytesEqual(bytes, kBlank) | equals | bytesEqual(bytes, kOneCharacterTokens[1]);
+    const std::uint64_t starts = ((separators << 8) | before) & ~separators;
+    count += static_cast<std::size_t>(std::popcount(starts & 0x8080808080808080) +
+                                      std::popcount(equals));
+    before = separators >> 56;
+  }
+  for (; i < text.size(); ++i) {
+    const bool separator = isSeparator(text[i]);
+    count += (before != 0 && !separator) || text[i] == kOneCharacterTokens[0];
+    before = separator ? 0x80 : 0;
   }
   return count;
 }
+
+}  // namespace
 
 Outline outlineOf(std::string_view text, const std::vector<std::size_t>& lineStarts) {
   Builder builder(text, wordsAtMost(text), lineStarts.size());

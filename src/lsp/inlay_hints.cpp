@@ -1,6 +1,8 @@
 #include "lsp/inlay_hints.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "base/decimal.h"
 #include "base/format.h"

@@ -127,11 +127,14 @@ class Structure {
   }
 
   // A table ends at the keyword of another sub-line, which may stand on the line of its last
-  // entries: the last keyword of the line says whether a table is still open after it.
+  // entries: the last keyword of the line says whether a table is still open after it. A word
+  // right after an "=" is an entry's value (a font may be named ON), never a keyword.
   Open tableAfter(const std::vector<TextToken>& tokens) const {
-    for (std::size_t i = tokens.size(); i-- > 0;)
+    for (std::size_t i = tokens.size(); i-- > 0;) {
+      if (i > 0 && tokens[i - 1].text == "=") continue;
       if (const std::optional<Keyword> keyword = blockKeyword(block_->word, tokens[i].text))
         return opensTable(keyword->operand) ? Open::Table : Open::Block;
+    }
     return Open::Table;
   }
 

@@ -163,8 +163,8 @@ void appendWords(std::string& out, const std::vector<TextToken>& tokens, std::si
   }
 }
 
-void appendRest(std::string& out, std::string_view content, const std::vector<TextToken>& tokens,
-                std::size_t from, Operand operand);
+void appendCommandLine(std::string& out, std::string_view content,
+                       const std::vector<TextToken>& tokens, std::size_t from);
 
 // A LOAD line: its name, then what follows it, read as a line of its own.
 void appendCommandWithRest(std::string& out, std::string_view content,
@@ -173,19 +173,18 @@ void appendCommandWithRest(std::string& out, std::string_view content,
   if (tokens.size() <= from + 2) return;
   out += kBlank;
   const TextToken& next = tokens[from + 2];
-  if (next.text[0] == ';') {
+  if (next.text[0] == ';')
     out += trimmedEnd(content.substr(next.begin));
-    return;
-  }
-  const CommandEntry* command = findCommand(next.text);
-  appendRest(out, content, tokens, from + 2, command ? command->operand : Operand::None);
+  else
+    appendCommandLine(out, content, tokens, from + 2);
 }
 
-void appendRest(std::string& out, std::string_view content, const std::vector<TextToken>& tokens,
-                std::size_t from, Operand operand) {
+// The words from `from` on, read as a command line (the rest of a LOAD line may be no command).
+void appendCommandLine(std::string& out, std::string_view content,
+                       const std::vector<TextToken>& tokens, std::size_t from) {
   const CommandEntry* command = findCommand(tokens[from].text);
   if (command && command->restIsCommand) return appendCommandWithRest(out, content, tokens, from);
-  appendWords(out, tokens, from, tokens.size(), joinsEquals(operand));
+  appendWords(out, tokens, from, tokens.size(), command && joinsEquals(command->operand));
 }
 
 void appendLaidOut(std::string& out, std::string_view content, const std::vector<TextToken>& tokens,
@@ -197,7 +196,7 @@ void appendLaidOut(std::string& out, std::string_view content, const std::vector
       out += trimmedEnd(content.substr(tokens[0].begin));
       return;
     case Place::Command:
-      return appendRest(out, content, tokens, 0, role.operand);
+      return appendCommandLine(out, content, tokens, 0);
     case Place::SubLine:
       out += kSubLineIndent;
       return appendWords(out, tokens, 0, tokens.size(), joinsEquals(role.operand));

@@ -56,13 +56,14 @@ std::optional<std::string> translationDifference(std::string_view before, std::s
 }
 
 Formatted formatDescription(std::string_view text, LineSpan lines) {
-  Formatted formatted{layOut(text, lines), std::nullopt};
-  if (formatted.text == text) return formatted;
-  if (std::optional<std::string> difference = translationDifference(text, formatted.text)) {
-    formatted.text = std::string(text);
-    formatted.refusal = std::move(difference);
-  }
-  return formatted;
+  return heldToGuarantee(text, layOut(text, lines));
+}
+
+Formatted heldToGuarantee(std::string_view text, std::string candidate) {
+  if (candidate == text) return {std::move(candidate), std::nullopt};
+  if (std::optional<std::string> difference = translationDifference(text, candidate))
+    return {std::string(text), std::move(difference)};
+  return {std::move(candidate), std::nullopt};
 }
 
 }  // namespace prn

@@ -19,6 +19,9 @@ struct Formatted {
 // `text` laid out (the lines of `lines` only) and held to the guarantee on the whole text.
 Formatted formatDescription(std::string_view text, LineSpan lines = {});
 
+// `candidate` when it translates as `text` does, else `text` with the reason.
+Formatted heldToGuarantee(std::string_view text, std::string candidate);
+
 // Nothing when `before` and `after` translate alike (the same driver bytes, or the same first
 // error); otherwise how they differ, in a few words.
 std::optional<std::string> translationDifference(std::string_view before, std::string_view after);

@@ -95,5 +95,17 @@ TEST(Formatter, TellsHowTwoTextsTranslateDifferently) {
     EXPECT_EQ(translationDifference(pair.before, pair.after), pair.difference) << pair.what;
 }
 
+TEST(Formatter, KeepsTheTextWhereACandidateWouldTranslateOtherwise) {
+  // A tab joins the words, so the INIT line becomes an unknown command.
+  const Formatted refused = heldToGuarantee(" INIT ESC\n", "\tINIT ESC\n");
+  EXPECT_EQ(refused.text, " INIT ESC\n");
+  EXPECT_EQ(refused.refusal,
+            "the formatted text stops at another first error: BAD DRIVER in \tINIT command: "
+            "Unknown command");
+  const Formatted kept = heldToGuarantee(" INIT  ESC\n", "INIT ESC\n");
+  EXPECT_EQ(kept.text, "INIT ESC\n");
+  EXPECT_FALSE(kept.refusal);
+}
+
 }  // namespace
 }  // namespace prn

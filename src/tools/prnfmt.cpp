@@ -22,8 +22,8 @@ constexpr std::string_view kHelp =
     "way: command words first on their lines, the lines of a block indented by three\n"
     "blanks, one blank between words, comments and line ends kept. The formatted text is\n"
     "held to translate into the same driver (or to stop at the same first error) before\n"
-    "anything is written; where it would not, FILE is left as it is and the reason given.\n"
-    "With FILE -, read standard input.\n"
+    "anything is written; where it would not, FILE is left (or printed) as it is and the\n"
+    "reason given. With FILE -, read standard input.\n"
     "\n"
     "  -i                     rewrite each FILE in place, keeping its links and attributes\n"
     "      --check            write nothing; name each FILE that formatting would change\n"
@@ -96,7 +96,12 @@ class FileRun {
     }
     input.reset();
     Formatted formatted = formatDescription(*text);
-    if (formatted.refusal) return complain(err_, name, "left as it is: " + *formatted.refusal);
+    if (formatted.refusal) {
+      // As a filter the text goes through as it came, so what is printed always translates as
+      // the input does.
+      if (mode_ == Mode::Print) out_ += formatted.text;
+      return complain(err_, name, "left as it is: " + *formatted.refusal);
+    }
     return finish(name, *text, formatted.text, output);
   }
 

@@ -19,7 +19,7 @@ struct LayoutCase {
 };
 
 const std::vector<LayoutCase>& layoutCases() {
-  static const std::vector<LayoutCase> cases = {
+  static const std::vector<LayoutCase> kCases = {
       {"a command word starts its line, one blank between words", "   INIT  ESC   @  \n",
        "INIT ESC @\n"},
       {"a block's lines are indented by three blanks", "PRINT\nON ESC x 0\n      OFF FF\n",
@@ -85,7 +85,7 @@ const std::vector<LayoutCase>& layoutCases() {
       {"from a Ctrl-Z on every line is left as written", "INIT  ESC\n  INIT\x1a\n  INIT  FF\n",
        "INIT ESC\n  INIT\x1a\n  INIT  FF\n"},
   };
-  return cases;
+  return kCases;
 }
 
 TEST(Layout, LaysOutEachCaseAsWorkedOut) {

@@ -1,0 +1,331 @@
+// The playground: the editor, checked as you type by the translator's own checker in a
+// worker; the listing, bytes, fonts and raster of the translated driver; examples, a share
+// link in the address's fragment, the driver's download and drivers opened from disk. Nothing
+// leaves the page.
+import { EditorView, basicSetup } from 'codemirror';
+import { EditorState, StateEffect, StateField } from '@codemirror/state';
+import { Decoration, hoverTooltip } from '@codemirror/view';
+import { forEachDiagnostic, linter, lintGutter } from '@codemirror/lint';
+import { descriptionLanguage } from './language.js';
+import { fragmentOf, textOfFragment } from './share.js';
+import { ByteView } from './bytes.js';
+import { drawFonts, drawRaster } from './fonts.js';
+import EXAMPLES from 'prn:examples';
+import WORKER_SOURCE from 'prn:worker';
+
+// ---- the worker: one request at a time in order, each answered by its id
+const worker = new Worker(URL.createObjectURL(new Blob([WORKER_SOURCE],
+  { type: 'text/javascript' })));
+const pending = new Map();
+let nextRequest = 0;
+worker.onmessage = (event) => {
+  const { id, result, failure } = event.data;
+  const request = pending.get(id);
+  pending.delete(id);
+  if (failure !== undefined) request.reject(new Error(failure));
+  else request.resolve(result);
+};
+function call(name, ...args) {
+  return new Promise((resolve, reject) => {
+    const id = nextRequest++;
+    pending.set(id, { resolve, reject });
+    worker.postMessage({ id, call: name, args });
+  });
+}
+
+// What the page has measured, for its tests and for anyone curious.
+const stats = { checks: 0, lastEdit: 0, lastLatency: 0, translations: 0, ready: false };
+window.prnPage = { stats };
+
+const $ = (id) => document.getElementById(id);
+const status = (text) => { $('status').textContent = text; };
+
+// ---- the characters of code page 866 as a DOS screen shows them: the letters through the
+// translator's table, and below 32 and at 127 the pictures the screen's font has there
+const SCREEN_CONTROLS = ' ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼';
+let glyphs = [];
+async function loadGlyphs() {
+  const all = await call('toUnicode', Uint8Array.from({ length: 256 }, (_, i) => i));
+  glyphs = Array.from(all);
+  Array.from(SCREEN_CONTROLS).forEach((picture, code) => { glyphs[code] = picture; });
+  glyphs[127] = '⌂';
+}
+
+// ---- lines marked in the editor from the byte view
+const markLine = StateEffect.define();
+const markedLine = StateField.define({
+  create: () => Decoration.none,
+  update(marks, transaction) {
+    marks = marks.map(transaction.changes);
+    for (const effect of transaction.effects) {
+      if (!effect.is(markLine)) continue;
+      const line = effect.value;
+      const doc = transaction.state.doc;
+      marks = line > 0 && line <= doc.lines
+        ? Decoration.set([Decoration.line({ class: 'cm-madeLine' }).range(doc.line(line).from)])
+        : Decoration.none;
+    }
+    return marks;
+  },
+  provide: (field) => EditorView.decorations.from(field),
+});
+
+// ---- findings as the editor's diagnostics: each at its place, its notes with it
+function placeOf(doc, line, column) {
+  if (!line) return 0;
+  const text = doc.line(Math.min(line, doc.lines));
+  return Math.min(text.from + Math.max(0, (column || 1) - 1), text.to);
+}
+
+function diagnosticOf(doc, finding, severity) {
+  const from = placeOf(doc, finding.line, finding.column);
+  let to = finding.end_column ? placeOf(doc, finding.line, finding.end_column) : from;
+  if (to <= from) to = Math.min(from + 1, doc.line(doc.lineAt(from).number).to);
+  let message = finding.message;
+  if (finding.command !== null && finding.command !== undefined && severity === 'error')
+    message += ` (in ${finding.command} command)`;
+  if (finding.more_on_line) message += ` (${finding.more_on_line} more on this line)`;
+  for (const note of finding.notes || [])
+    message += `\nnote (line ${note.line}:${note.column}): ${note.message}`;
+  return { from, to: Math.max(from, to), severity, message, source: 'prncheck' };
+}
+
+function diagnosticsOf(doc, findings) {
+  const diagnostics = [];
+  for (const finding of findings) {
+    diagnostics.push(diagnosticOf(doc, finding, finding.severity));
+    for (const note of finding.notes || [])
+      diagnostics.push(diagnosticOf(doc, { ...note, notes: [] }, 'info'));
+  }
+  return diagnostics;
+}
+
+async function lintSource(view) {
+  const text = view.state.doc.toString();
+  let findings;
+  try {
+    findings = await call('check', text);
+  } catch (error) {
+    status(`check failed: ${error.message}`);
+    return [];
+  }
+  stats.checks += 1;
+  if (stats.lastEdit) stats.lastLatency = performance.now() - stats.lastEdit;
+  const errors = findings.filter((f) => f.severity === 'error').length;
+  const warnings = findings.length - errors;
+  $('findings').textContent = errors || warnings
+    ? `${errors} error${errors === 1 ? '' : 's'}, ${warnings} warning${warnings === 1 ? '' : 's'}`
+    : 'no findings';
+  document.body.dataset.checks = stats.checks;
+  updateDriver(text);
+  return diagnosticsOf(view.state.doc, findings);
+}
+
+// ---- hover: the language server's explanation of the word under the pointer
+const hover = hoverTooltip(async (view, pos) => {
+  const line = view.state.doc.lineAt(pos);
+  const found = await call('hover', view.state.doc.toString(), line.number - 1, pos - line.from);
+  if (!found) return null;
+  const startLine = view.state.doc.line(found.start.line + 1);
+  const endLine = view.state.doc.line(found.end.line + 1);
+  return {
+    pos: startLine.from + found.start.character,
+    end: endLine.from + found.end.character,
+    create() {
+      const dom = document.createElement('div');
+      dom.className = 'hover-text';
+      dom.textContent = found.markdown.replace(/```\w*\n?/g, '').replace(/[*`]/g, '');
+      return { dom };
+    },
+  };
+});
+
+// ---- the driver's panes
+let current = { driver: null, name: 'driver.drv' };
+const byteView = new ByteView($('bytes'), {
+  glyphs: [],
+  onLine: (line) => editor.dispatch({ effects: markLine.of(line) }),
+});
+
+// The pictures are drawn when their pane is shown: a driver of thousands of fonts costs
+// nothing until then.
+let shownPane = 'listing';
+let drawn = {};
+function drawPane() {
+  if (drawn[shownPane] || !current.driver) return;
+  drawn[shownPane] = true;
+  if (shownPane === 'fonts') drawFonts($('fonts'), current.fonts, glyphs);
+  if (shownPane === 'raster') drawRaster($('raster'), current.fonts);
+  if (shownPane === 'bytes') byteView.render();
+}
+
+function showDriver(result, source) {
+  current = { ...result, source, name: current.name };
+  $('listing').textContent = (result.listing || '') +
+    (result.listingError ? `\n${result.listingError}\n` : '');
+  byteView.glyphs = glyphs;
+  byteView.show(result.driver, result.layout);
+  drawn = {};
+  drawPane();
+  $('download').disabled = !result.driver;
+  $('driver-size').textContent = result.driver ? `${result.driver.length} bytes` : '';
+}
+
+let translating = null;
+let queuedText = null;
+// One translation at a time; while it runs only the newest text waits.
+async function updateDriver(text) {
+  if (translating) {
+    queuedText = text;
+    return;
+  }
+  translating = call('translate', text);
+  const result = await translating.catch((error) => ({ error: error.message }));
+  translating = null;
+  stats.translations += 1;
+  document.body.dataset.translations = stats.translations;
+  if (result.error) {
+    $('driver-size').textContent = 'no driver';
+    $('download').disabled = true;
+    $('listing').textContent = result.error;
+    current = { driver: null, name: current.name };
+    drawn = {};
+  } else {
+    showDriver(result, 'translated');
+  }
+  if (queuedText !== null) {
+    const next = queuedText;
+    queuedText = null;
+    updateDriver(next);
+  }
+}
+
+// ---- the editor
+const editor = new EditorView({
+  parent: $('editor'),
+  state: EditorState.create({
+    doc: '',
+    extensions: [
+      basicSetup,
+      descriptionLanguage,
+      linter(lintSource, { delay: 250 }),
+      lintGutter(),
+      hover,
+      markedLine,
+      EditorView.updateListener.of((update) => {
+        if (update.docChanged) stats.lastEdit = performance.now();
+        if (!update.selectionSet || update.docChanged) return;
+        const line = update.state.doc.lineAt(update.state.selection.main.head).number;
+        byteView.highlightLine(line);
+      }),
+    ],
+  }),
+});
+window.prnPage.editor = editor;
+window.prnPage.diagnostics = () => {
+  const found = [];
+  forEachDiagnostic(editor.state, (diagnostic, from, to) => {
+    const line = editor.state.doc.lineAt(from);
+    found.push({ ...diagnostic, from, to, line: line.number, column: from - line.from + 1 });
+  });
+  return found;
+};
+
+function setText(text) {
+  editor.dispatch({ changes: { from: 0, to: editor.state.doc.length, insert: text } });
+}
+window.prnPage.setText = setText;
+// Description bytes, as a file holds them, into the editor.
+window.prnPage.loadDescription = async (bytes) => setText(await call('toUnicode', bytes));
+
+// ---- examples, share links, download, drivers opened
+async function loadExample(name) {
+  const example = EXAMPLES.find((e) => e.name === name);
+  const bytes = Uint8Array.from(atob(example.base64), (c) => c.charCodeAt(0));
+  setText(await call('toUnicode', bytes));
+  current.name = name.replace(/\.[^.]*$/, '') + '.drv';
+}
+
+function fillExamples() {
+  const menu = $('examples');
+  for (const example of EXAMPLES) {
+    const option = document.createElement('option');
+    option.value = option.textContent = example.name;
+    menu.append(option);
+  }
+  menu.addEventListener('change', () => menu.value && loadExample(menu.value));
+}
+
+$('share').addEventListener('click', async () => {
+  const fragment = await fragmentOf(editor.state.doc.toString());
+  history.replaceState(null, '', fragment);
+  $('share-link').value = location.href;
+  try {
+    await navigator.clipboard.writeText(location.href);
+    status('link copied');
+  } catch {
+    status('link in the address bar');
+  }
+});
+
+$('download').addEventListener('click', () => {
+  if (!current.driver) return;
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([current.driver], { type: 'application/octet-stream' }));
+  link.download = current.name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+});
+
+async function openDriver(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const result = await call('open', bytes, file.name);
+  if (result.error) {
+    status(`${file.name}: ${result.error}`);
+    return;
+  }
+  if (result.description !== null) {
+    setText(result.description);
+    status(`${file.name}: decompiled`);
+  } else {
+    status(`${file.name}: ${result.decompileError}`);
+  }
+  current.name = file.name;
+  // The driver as it was opened, until the editor's text is translated again.
+  showDriver(result, 'opened');
+}
+
+$('open').addEventListener('change', () => {
+  const [file] = $('open').files;
+  if (file) openDriver(file);
+  $('open').value = '';
+});
+document.addEventListener('dragover', (event) => event.preventDefault());
+document.addEventListener('drop', (event) => {
+  event.preventDefault();
+  const [file] = event.dataTransfer.files;
+  if (file) openDriver(file);
+});
+
+for (const tab of document.querySelectorAll('[data-pane]')) {
+  tab.addEventListener('click', () => {
+    for (const other of document.querySelectorAll('[data-pane]'))
+      other.classList.toggle('active', other === tab);
+    for (const pane of document.querySelectorAll('.pane'))
+      pane.hidden = pane.id !== tab.dataset.pane;
+    shownPane = tab.dataset.pane;
+    drawPane();
+  });
+}
+
+async function start() {
+  await loadGlyphs();
+  fillExamples();
+  const shared = await textOfFragment(location.hash);
+  if (shared !== null) setText(shared);
+  else await loadExample(EXAMPLES[0].name);
+  stats.ready = true;
+  document.body.dataset.ready = 'true';
+  status('ready');
+}
+start();

@@ -1,0 +1,54 @@
+// The translator's module runs here, off the page's thread, so that a long description never
+// stops the editor. Each request names an API call; text from the editor arrives as a string
+// and is turned into code page 866 bytes here, by the module's own table.
+/* global createPrnModule */
+const ready = createPrnModule();
+
+const calls = {
+  check: (api, text) => {
+    const report = JSON.parse(api.check(api.fromUnicode(text)));
+    return report.files[0].findings;
+  },
+  // The editor's text translated: the driver, its map and its listing, for the panes.
+  translate: (api, text) => {
+    const result = api.translate(api.fromUnicode(text));
+    if (!result.driver) return { error: result.error };
+    const listed = api.list(result.driver);
+    return {
+      driver: result.driver,
+      layout: JSON.parse(result.layout),
+      listing: listed.text ? api.toUnicode(listed.text) : '',
+      listingError: listed.error,
+      fonts: JSON.parse(api.fonts(result.driver).json),
+    };
+  },
+  // A driver file from outside: its description, listing, map and fonts.
+  open: (api, bytes, name) => {
+    const listed = api.list(bytes);
+    if (!listed.text && listed.error) return { error: listed.error };
+    const decompiled = api.decompile(bytes, name);
+    const mapped = api.mapOpened(bytes);
+    return {
+      driver: bytes,
+      description: decompiled.text ? api.toUnicode(decompiled.text) : null,
+      decompileError: decompiled.error,
+      listing: api.toUnicode(listed.text),
+      listingError: listed.error,
+      layout: mapped.layout ? JSON.parse(mapped.layout) : null,
+      sameBytes: mapped.same === true,
+      fonts: JSON.parse(api.fonts(bytes).json),
+    };
+  },
+  hover: (api, text, line, character) => JSON.parse(api.hover(text, line, character)),
+  toUnicode: (api, bytes) => api.toUnicode(bytes),
+};
+
+self.onmessage = async (event) => {
+  const { id, call, args } = event.data;
+  const api = await ready;
+  try {
+    self.postMessage({ id, result: calls[call](api, ...args) });
+  } catch (error) {
+    self.postMessage({ id, failure: String(error && error.message ? error.message : error) });
+  }
+};

@@ -1,0 +1,264 @@
+// The page in headless Chromium, opened from file:// as a user would open the folder: the
+// checker's diagnostics as one types, the driver it downloads against the native translator's,
+// a driver opened from disk, the byte view and the pictures. Each state is kept as a
+// screenshot in build/web/screenshots; the measurements go to standard output.
+//
+// PRN_ROOT: the repository; PRN_NATIVE: the native build (build/default);
+// PRN_WORST: the benchmark's worst case, for the timing of a keystroke on it.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const root = resolve(process.env.PRN_ROOT || join(import.meta.dirname, '..', '..'));
+const native = resolve(process.env.PRN_NATIVE || join(root, 'build', 'default'));
+const pageUrl = `file://${join(root, 'build', 'web', 'index.html')}`;
+const shots = join(root, 'build', 'web', 'screenshots');
+const example = join(root, 'examples', 'dotmatrix.txt');
+const scratch = mkdtempSync(join(tmpdir(), 'prnweb-'));
+
+let browser, page;
+const measured = [];
+
+function measure(what, value) {
+  measured.push(`${what}: ${value}`);
+  console.log(`measured: ${what}: ${value}`);
+}
+
+async function shoot(name) {
+  await page.screenshot({ path: join(shots, `${name}.png`) });
+}
+
+// Waits until the checker has answered `count` times since the page loaded.
+async function checksReach(count) {
+  await page.waitForFunction((n) => window.prnPage.stats.checks >= n, count, { timeout: 60000 });
+}
+
+async function openPage(url = pageUrl) {
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.prnPage && window.prnPage.stats.checks >= 1 &&
+    window.prnPage.stats.translations >= 1, null, { timeout: 60000 });
+  return Date.now() - started;
+}
+
+const diagnostics = () => page.evaluate(() => window.prnPage.diagnostics()
+  .map(({ severity, message, line, column }) => ({ severity, message, line, column })));
+const editorText = () => page.evaluate(() => window.prnPage.editor.state.doc.toString());
+const checks = () => page.evaluate(() => window.prnPage.stats.checks);
+
+// Puts the cursor at the end of line `line` (from 1) with real key presses.
+async function cursorToEndOfLine(line) {
+  await page.click('.cm-content');
+  await page.keyboard.press('Control+Home');
+  for (let i = 1; i < line; ++i) await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('End');
+}
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  browser = await chromium.launch({ executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox'] });
+  page = await browser.newPage({ viewport: { width: 1400, height: 900 }, acceptDownloads: true });
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  measure('load time from file:// to the first diagnostics and listing (ms)', await openPage());
+  await shoot('example');
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+describe('diagnostics as one types', () => {
+  test('a blank line inside a block gives the error and its note there; undoing it clears them',
+    async () => {
+      assert.deepEqual(await diagnostics(), []);
+      // Line 6 is "   ON ESC x 0" of the PRINT block; a blank line after it ends the block,
+      // so "   OFF FF" becomes line 8 and is read as a command.
+      const before = await checks();
+      await cursorToEndOfLine(6);
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Shift+Home');
+      await page.keyboard.press('Delete');
+      await checksReach(before + 1);
+      assert.equal((await editorText()).split('\n')[7], '   OFF FF');
+      await page.waitForSelector('.cm-lintRange-error');
+      const found = await diagnostics();
+      assert.deepEqual(found.map(({ severity, line, column }) => ({ severity, line, column })), [
+        { severity: 'error', line: 8, column: 4 },
+        { severity: 'info', line: 8, column: 4 },
+      ]);
+      assert.match(found[0].message, /^Unknown command \(in OFF command\)/);
+      const note = 'a blank or comment line ends the block; this line was read as a new command';
+      assert.ok(found[0].message.includes(note), found[0].message);
+      assert.equal(found[1].message, note);
+      // The marked word is on the line shown, and the gutter says so.
+      const marked = await page.locator('.cm-line:has(.cm-lintRange-error)').textContent();
+      assert.equal(marked, '   OFF FF');
+      assert.equal(await page.locator('#findings').textContent(), '1 error, 0 warnings');
+      await page.hover('.cm-lintRange-error');
+      await page.waitForSelector('.cm-tooltip-lint');
+      await shoot('mistake');
+
+      const fixed = await checks();
+      await page.keyboard.press('Control+z');
+      await page.keyboard.press('Control+z');
+      await checksReach(fixed + 1);
+      await page.waitForFunction(() => !document.querySelector('.cm-lintRange-error'));
+      assert.deepEqual(await diagnostics(), []);
+      assert.equal(await editorText(), readFileSync(example, 'latin1').replace(/\r/g, ''));
+      await shoot('fixed');
+    });
+
+  test('a keystroke reaches the diagnostics quickly, on the example and on the worst case',
+    async () => {
+      async function keystrokeToDiagnostics() {
+        await cursorToEndOfLine(1);
+        const before = await checks();
+        const started = await page.evaluate(() => performance.now());
+        await page.keyboard.type('x');
+        await checksReach(before + 1);
+        const latency = await page.evaluate((t) => performance.now() - t, started);
+        await page.keyboard.press('Backspace');
+        await checksReach(before + 2);
+        return Math.round(latency);
+      }
+      measure('keystroke to diagnostics, example (ms, 250 of them the typing pause)',
+        await keystrokeToDiagnostics());
+      const worst = process.env.PRN_WORST;
+      if (!worst || !existsSync(worst)) {
+        console.log('measured: worst case skipped: PRN_WORST names no file');
+        return;
+      }
+      const bytes = readFileSync(worst);
+      const loaded = await checks();
+      await page.evaluate((b64) => window.prnPage.loadDescription(
+        Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))), bytes.toString('base64'));
+      await checksReach(loaded + 1);
+      // While the worst case is checked again, the page's own thread must stay free: the
+      // longest gap between its timer ticks is measured alongside.
+      await page.evaluate(() => {
+        window.longestStall = 0;
+        let last = performance.now();
+        window.stallTimer = setInterval(() => {
+          const now = performance.now();
+          window.longestStall = Math.max(window.longestStall, now - last);
+          last = now;
+        }, 10);
+      });
+      measure(`keystroke to diagnostics, worst case of ${bytes.length} bytes (ms)`,
+        await keystrokeToDiagnostics());
+      const stall = await page.evaluate(() => {
+        clearInterval(window.stallTimer);
+        return Math.round(window.longestStall);
+      });
+      measure('longest stall of the page meanwhile (ms)', stall);
+      assert.deepEqual((await diagnostics()).filter((d) => d.severity === 'error'), []);
+      await shoot('worst');
+    });
+});
+
+describe('the driver', () => {
+  test('the downloaded driver is byte for byte the native prncomp\'s', async () => {
+    const nativeDriver = join(scratch, 'native.drv');
+    execFileSync(join(native, 'prncomp'), [example, nativeDriver]);
+    const [download] = await Promise.all([page.waitForEvent('download'),
+      page.click('#download')]);
+    assert.equal(download.suggestedFilename(), 'dotmatrix.drv');
+    const saved = join(scratch, 'page.drv');
+    await download.saveAs(saved);
+    assert.ok(readFileSync(saved).equals(readFileSync(nativeDriver)));
+  });
+
+  test('an opened driver gives its description, listing and bytes', async () => {
+    const driver = join(scratch, 'opened.drv');
+    execFileSync(join(native, 'prncomp'), [example, driver]);
+    await page.evaluate(() => window.prnPage.setText('; nothing yet\n'));
+    const before = await checks();
+    await page.setInputFiles('#open', driver);
+    await page.waitForFunction(() => document.getElementById('status').textContent
+      .endsWith('decompiled'));
+    await checksReach(before + 1);
+    // prndecomp names the file as it was given; the page has only its name.
+    const description = execFileSync(join(native, 'prndecomp'), ['--charset=cp866', 'opened.drv'],
+      { cwd: scratch });
+    assert.equal(await editorText(), description.toString('latin1'));
+    // prncomp prints its banner and a blank line before the listing.
+    const shown = execFileSync(join(native, 'prncomp'), ['show', driver]).toString('latin1');
+    const listing = shown.slice(shown.indexOf('\n\n') + 2);
+    assert.match(listing, /^; +P R I N T E R {3}D R I V E R\n/);
+    assert.equal(await page.locator('#listing').textContent(), listing);
+    assert.deepEqual(await diagnostics(), []);
+    await shoot('opened');
+  });
+
+  test('each byte names its element and field, and ties to the line that made it', async () => {
+    await openPage();
+    await page.click('[data-pane=bytes]');
+    // The header is 77 bytes: the magic and four counts (10), the PRINT to UNDERLINE fields
+    // (ten slots of 4, six numbers of 2, two bytes), ten SCAN parameters and three bytes;
+    // then the one scan record (4), the one pass record (5), and the record of the first
+    // font from 86: two slots, then FIRST at 94.
+    const cases = [
+      { offset: 0, shows: '000000: the header / the magic number' },
+      { offset: 64, shows: '000040: the header / the SCAN parameter SCAN (line 38)' },
+      { offset: 77, shows: '00004D: scan record 1 / ROW (line 39)' },
+      { offset: 81, shows: '000051: pass record 1 / VERT (line 41)' },
+      { offset: 94, shows: "00005E: the record of font 'roman' / FIRST (line 9)" },
+    ];
+    for (const { offset, shows } of cases) {
+      await page.hover(`[data-offset="${offset}"]`);
+      assert.equal(await page.locator('.byte-info').textContent(), shows);
+    }
+    // The hovered byte's line is marked in the editor.
+    assert.equal(await page.locator('.cm-madeLine').textContent(), 'FONT roman');
+    const first = await page.locator('[data-offset="94"]').textContent();
+    assert.equal(first, '20');
+    await shoot('bytes');
+    // And the reverse: the cursor on a scan line marks the scan record's four bytes.
+    await cursorToEndOfLine(39);
+    const marked = await page.locator('.byte.marked').evaluateAll((cells) =>
+      cells.map((cell) => Number(cell.dataset.offset)));
+    assert.deepEqual(marked, [77, 78, 79, 80]);
+  });
+
+  test('the fonts are drawn as their characters, widths and recodings', async () => {
+    await openPage();
+    await page.click('[data-pane=fonts]');
+    const cells = await page.locator('.glyph-cell').count();
+    // roman and elite 32 to 126, proportional 65 to 70, symbols 128 to 130.
+    assert.equal(cells, 95 + 95 + 6 + 3);
+    assert.equal(await page.locator('.width-bar.proportional').count(), 6);
+    const arrows = await page.locator('.recode-arrow title').allTextContents();
+    assert.deepEqual(arrows, ['RECODE 126=roman 126']);
+    // Code 128 of the symbols font is the Cyrillic A of code page 866.
+    const glyphs = await page.locator('.glyph').allTextContents();
+    assert.equal(glyphs[95 + 95 + 6], '\u0410');
+    await shoot('fonts');
+    await page.click('[data-pane=raster]');
+    assert.equal(await page.locator('.pin.fires').count(), 8);
+    await shoot('raster');
+    await page.click('[data-pane=listing]');
+  });
+
+  test('a share link carries the description to a new page', async () => {
+    await page.evaluate(() => window.prnPage.setText('; shared \u0416\nINIT ESC @\n'));
+    await page.click('#share');
+    await page.waitForFunction(() => document.getElementById('share-link').value !== '');
+    const link = await page.locator('#share-link').inputValue();
+    assert.match(link, /#d=[A-Za-z0-9_-]+$/);
+    const other = await browser.newPage();
+    const shared = page;
+    page = other;
+    try {
+      await openPage(link);
+      assert.equal(await editorText(), '; shared \u0416\nINIT ESC @\n');
+    } finally {
+      page = shared;
+      await other.close();
+    }
+  });
+});

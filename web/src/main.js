@@ -4,7 +4,7 @@
 // leaves the page.
 import { EditorView, basicSetup } from 'codemirror';
 import { EditorState, StateEffect, StateField } from '@codemirror/state';
-import { Decoration, hoverTooltip } from '@codemirror/view';
+import { Decoration, hoverTooltip, lineNumbers } from '@codemirror/view';
 import { forEachDiagnostic, linter, lintGutter } from '@codemirror/lint';
 import { descriptionLanguage } from './language.js';
 import { fragmentOf, textOfFragment } from './share.js';
@@ -13,28 +13,33 @@ import { drawFonts, drawRaster } from './fonts.js';
 import EXAMPLES from 'prn:examples';
 import WORKER_SOURCE from 'prn:worker';
 
-// ---- the worker: one request at a time in order, each answered by its id
-const worker = new Worker(URL.createObjectURL(new Blob([WORKER_SOURCE],
-  { type: 'text/javascript' })));
-const pending = new Map();
-let nextRequest = 0;
-worker.onmessage = (event) => {
-  const { id, result, failure } = event.data;
-  const request = pending.get(id);
-  pending.delete(id);
-  if (failure !== undefined) request.reject(new Error(failure));
-  else request.resolve(result);
-};
-function call(name, ...args) {
-  return new Promise((resolve, reject) => {
+// ---- the workers: each answers its requests in order, by id. The checker has one of its own,
+// so that the diagnostics of a keystroke never wait behind the translation of the text before.
+function startWorker() {
+  const worker = new Worker(URL.createObjectURL(new Blob([WORKER_SOURCE],
+    { type: 'text/javascript' })));
+  const pending = new Map();
+  let nextRequest = 0;
+  worker.onmessage = (event) => {
+    const { id, result, failure, took } = event.data;
+    const request = pending.get(id);
+    pending.delete(id);
+    stats.calls[request.name] = { roundTrip: Math.round(performance.now() - request.sent),
+      inWorker: took };
+    if (failure !== undefined) request.reject(new Error(failure));
+    else request.resolve(result);
+  };
+  return (name, ...args) => new Promise((resolve, reject) => {
     const id = nextRequest++;
-    pending.set(id, { resolve, reject });
+    pending.set(id, { name, sent: performance.now(), resolve, reject });
     worker.postMessage({ id, call: name, args });
   });
 }
+const checker = startWorker();
+const call = startWorker();
 
 // What the page has measured, for its tests and for anyone curious.
-const stats = { checks: 0, lastEdit: 0, lastLatency: 0, translations: 0, ready: false };
+const stats = { calls: {}, checks: 0, lastEdit: 0, lastLatency: 0, translations: 0, ready: false };
 window.prnPage = { stats };
 
 const $ = (id) => document.getElementById(id);
@@ -104,7 +109,7 @@ async function lintSource(view) {
   const text = view.state.doc.toString();
   let findings;
   try {
-    findings = await call('check', text);
+    findings = await checker('check', text);
   } catch (error) {
     status(`check failed: ${error.message}`);
     return [];
@@ -140,7 +145,16 @@ const hover = hoverTooltip(async (view, pos) => {
   };
 });
 
-// ---- the driver's panes
+// ---- the driver's panes; the listing is a read-only editor, which draws only the lines in
+// sight however long it is
+const listingView = new EditorView({
+  parent: $('listing'),
+  state: EditorState.create({ extensions: [lineNumbers(), descriptionLanguage,
+    EditorState.readOnly.of(true), EditorView.editable.of(false)] }),
+});
+function showListing(text) {
+  listingView.dispatch({ changes: { from: 0, to: listingView.state.doc.length, insert: text } });
+}
 let current = { driver: null, name: 'driver.drv' };
 const byteView = new ByteView($('bytes'), {
   glyphs: [],
@@ -161,8 +175,7 @@ function drawPane() {
 
 function showDriver(result, source) {
   current = { ...result, source, name: current.name };
-  $('listing').textContent = (result.listing || '') +
-    (result.listingError ? `\n${result.listingError}\n` : '');
+  showListing((result.listing || '') + (result.listingError ? `\n${result.listingError}\n` : ''));
   byteView.glyphs = glyphs;
   byteView.show(result.driver, result.layout);
   drawn = {};
@@ -187,7 +200,7 @@ async function updateDriver(text) {
   if (result.error) {
     $('driver-size').textContent = 'no driver';
     $('download').disabled = true;
-    $('listing').textContent = result.error;
+    showListing(result.error);
     current = { driver: null, name: current.name };
     drawn = {};
   } else {
@@ -235,6 +248,7 @@ function setText(text) {
   editor.dispatch({ changes: { from: 0, to: editor.state.doc.length, insert: text } });
 }
 window.prnPage.setText = setText;
+window.prnPage.listing = () => listingView.state.doc.toString();
 // Description bytes, as a file holds them, into the editor.
 window.prnPage.loadDescription = async (bytes) => setText(await call('toUnicode', bytes));
 

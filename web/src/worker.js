@@ -47,7 +47,9 @@ self.onmessage = async (event) => {
   const { id, call, args } = event.data;
   const api = await ready;
   try {
-    self.postMessage({ id, result: calls[call](api, ...args) });
+    const started = performance.now();
+    const result = calls[call](api, ...args);
+    self.postMessage({ id, result, took: Math.round(performance.now() - started) });
   } catch (error) {
     self.postMessage({ id, failure: String(error && error.message ? error.message : error) });
   }

@@ -163,6 +163,7 @@ describe('diagnostics as one types', () => {
 
 describe('the driver', () => {
   test('the downloaded driver is byte for byte the native prncomp\'s', async () => {
+    await openPage();
     const nativeDriver = join(scratch, 'native.drv');
     execFileSync(join(native, 'prncomp'), [example, nativeDriver]);
     const [download] = await Promise.all([page.waitForEvent('download'),
@@ -190,7 +191,7 @@ describe('the driver', () => {
     const shown = execFileSync(join(native, 'prncomp'), ['show', driver]).toString('latin1');
     const listing = shown.slice(shown.indexOf('\n\n') + 2);
     assert.match(listing, /^; +P R I N T E R {3}D R I V E R\n/);
-    assert.equal(await page.locator('#listing').textContent(), listing);
+    assert.equal(await page.evaluate(() => window.prnPage.listing()), listing);
     assert.deepEqual(await diagnostics(), []);
     await shoot('opened');
   });

@@ -8,6 +8,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
 import { mkdirSync, mkdtempSync, readFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -22,6 +23,8 @@ const scratch = mkdtempSync(join(tmpdir(), 'prnweb-'));
 
 let browser, page;
 const measured = [];
+// Every address the page asked for: only its own files, and the blobs it makes itself.
+const requested = [];
 
 function measure(what, value) {
   measured.push(`${what}: ${value}`);
@@ -64,6 +67,7 @@ before(async () => {
     args: ['--no-sandbox'] });
   page = await browser.newPage({ viewport: { width: 1400, height: 900 }, acceptDownloads: true });
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  page.on('request', (request) => requested.push(request.url()));
   measure('load time from file:// to the first diagnostics and listing (ms)', await openPage());
   await shoot('example');
 });
@@ -260,6 +264,44 @@ describe('the driver', () => {
     } finally {
       page = shared;
       await other.close();
+    }
+  });
+});
+
+// Last, so that every request of the tests before is among those looked at.
+describe('the page', () => {
+  test('asks for nothing but its own files', () => {
+    const foreign = requested.filter((url) => !url.startsWith(`file://${join(root, 'build', 'web')}/`) &&
+      !url.startsWith('blob:') && !url.startsWith('data:'));
+    assert.deepEqual(foreign, []);
+    assert.ok(requested.some((url) => url.endsWith('/app.js')));
+  });
+
+  test('opens from a static web server as from file://', async () => {
+    const files = { '/': 'index.html', '/index.html': 'index.html', '/app.js': 'app.js',
+      '/style.css': 'style.css' };
+    const types = { html: 'text/html', js: 'text/javascript', css: 'text/css' };
+    const server = createServer((request, response) => {
+      const file = files[request.url];
+      if (!file) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'content-type': types[file.split('.').pop()] });
+      response.end(readFileSync(join(root, 'build', 'web', file)));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const other = await browser.newPage();
+    const shared = page;
+    page = other;
+    try {
+      await openPage(`http://127.0.0.1:${server.address().port}/`);
+      assert.equal(await page.locator('#findings').textContent(), 'no findings');
+      assert.ok((await page.evaluate(() => window.prnPage.listing())).includes('FONT roman'));
+    } finally {
+      page = shared;
+      await other.close();
+      server.close();
     }
   });
 });

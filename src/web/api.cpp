@@ -15,6 +15,7 @@
 #include "decompile/decompiler.h"
 #include "image/driver_loader.h"
 #include "image/listing.h"
+#include "lsp/diagnostics.h"
 #include "lsp/document.h"
 #include "lsp/hover.h"
 #include "platform/text_input.h"
@@ -43,6 +44,7 @@ val outcome(const char* key, const std::string* bytes, const std::string* error)
   return result;
 }
 
+// prncheck's JSON report of the description bytes.
 std::string check(const std::string& description) {
   // As prncheck reads a file: one stream over the bytes.
   MemoryInput input(description);
@@ -181,21 +183,64 @@ val fonts(const std::string& driver) {
   return result;
 }
 
+// The editor's text as the language server holds it: the last one asked about is kept, since a
+// hover usually asks about the text just checked.
+const lsp::Document& documentOf(const std::string& utf8) {
+  static std::optional<lsp::Document> last;
+  if (!last || last->utf8 != utf8) {
+    last.reset();
+    last = lsp::openDocument("file:///description.txt", 0, utf8);
+  }
+  return *last;
+}
+
+Json placeJson(const lsp::Position& position) {
+  return {{"line", position.line}, {"character", position.character}};
+}
+
+Json rangeJson(const lsp::Range& range) {
+  return {{"start", placeJson(range.start)}, {"end", placeJson(range.end)}};
+}
+
+std::string_view severityName(lsp::DiagnosticSeverity severity) {
+  switch (severity) {
+    case lsp::DiagnosticSeverity::Error:
+      return "error";
+    case lsp::DiagnosticSeverity::Warning:
+      return "warning";
+    case lsp::DiagnosticSeverity::Information:
+      break;
+  }
+  return "info";
+}
+
+// The language server's diagnostics of the UTF-8 text: the characters code page 866 cannot
+// hold, and prncheck's findings with their notes, at the editor's places (lines from 0,
+// characters in UTF-16 units).
+std::string diagnostics(const std::string& utf8) {
+  Json list = Json::array();
+  for (const lsp::Diagnostic& diagnostic : lsp::diagnosticsOf(documentOf(utf8))) {
+    Json related = Json::array();
+    for (const lsp::RelatedNote& note : diagnostic.related)
+      related.push_back({{"range", rangeJson(note.range)}, {"message", note.message}});
+    list.push_back({{"range", rangeJson(diagnostic.range)},
+                    {"severity", severityName(diagnostic.severity)},
+                    {"source", diagnostic.source},
+                    {"message", diagnostic.message},
+                    {"related", std::move(related)}});
+  }
+  return list.dump();
+}
+
 // The language server's hover at an editor's place (line and UTF-16 character from 0) of the
 // UTF-8 text, as JSON; "null" where there is nothing to say.
 std::string hover(const std::string& utf8, unsigned line, unsigned character) {
-  const lsp::Document document = lsp::openDocument("file:///description.txt", 0, utf8);
+  const lsp::Document& document = documentOf(utf8);
   const std::optional<std::size_t> offset = document.text.offsetAt({line, character});
   if (!offset) return "null";
   const std::optional<lsp::Hover> found = lsp::hoverAt(document, *offset);
   if (!found) return "null";
-  const auto place = [](const lsp::Position& p) {
-    return Json{{"line", p.line}, {"character", p.character}};
-  };
-  return Json{{"markdown", found->markdown},
-              {"start", place(found->range.start)},
-              {"end", place(found->range.end)}}
-      .dump();
+  return Json{{"markdown", found->markdown}, {"range", rangeJson(found->range)}}.dump();
 }
 
 std::string toUnicode(const std::string& bytes) {
@@ -217,6 +262,7 @@ EMSCRIPTEN_BINDINGS(prnweb) {
   emscripten::function("decompile", &decompile);
   emscripten::function("mapOpened", &mapOpened);
   emscripten::function("fonts", &fonts);
+  emscripten::function("diagnostics", &diagnostics);
   emscripten::function("hover", &hover);
   emscripten::function("toUnicode", &toUnicode);
   emscripten::function("fromUnicode", &fromUnicode);

@@ -75,67 +75,74 @@ const markedLine = StateField.define({
   provide: (field) => EditorView.decorations.from(field),
 });
 
-// ---- findings as the editor's diagnostics: each at its place, its notes with it
-function placeOf(doc, line, column) {
-  if (!line) return 0;
-  const text = doc.line(Math.min(line, doc.lines));
-  return Math.min(text.from + Math.max(0, (column || 1) - 1), text.to);
+// ---- the language server's diagnostics as the editor's: each at its place, its notes with it
+// and at their own places
+function positionOf(doc, place) {
+  if (place.line >= doc.lines) return doc.length;
+  const line = doc.line(place.line + 1);
+  return Math.min(line.from + place.character, line.to);
 }
 
-function diagnosticOf(doc, finding, severity) {
-  const from = placeOf(doc, finding.line, finding.column);
-  let to = finding.end_column ? placeOf(doc, finding.line, finding.end_column) : from;
-  if (to <= from) to = Math.min(from + 1, doc.line(doc.lineAt(from).number).to);
-  let message = finding.message;
-  if (finding.command !== null && finding.command !== undefined && severity === 'error')
-    message += ` (in ${finding.command} command)`;
-  if (finding.more_on_line) message += ` (${finding.more_on_line} more on this line)`;
-  for (const note of finding.notes || [])
-    message += `\nnote (line ${note.line}:${note.column}): ${note.message}`;
-  return { from, to: Math.max(from, to), severity, message, source: 'prncheck' };
+function diagnosticOf(doc, { range, severity, source, message }) {
+  const from = positionOf(doc, range.start);
+  return { from, to: Math.max(from, positionOf(doc, range.end)), severity, source, message };
 }
 
-function diagnosticsOf(doc, findings) {
+function diagnosticsOf(doc, found) {
   const diagnostics = [];
-  for (const finding of findings) {
-    diagnostics.push(diagnosticOf(doc, finding, finding.severity));
-    for (const note of finding.notes || [])
-      diagnostics.push(diagnosticOf(doc, { ...note, notes: [] }, 'info'));
+  for (const diagnostic of found) {
+    const notes = diagnostic.related.map((note) => {
+      const line = note.range.start.line + 1, column = note.range.start.character + 1;
+      return `\nnote (line ${line}:${column}): ${note.message}`;
+    });
+    diagnostics.push(diagnosticOf(doc, { ...diagnostic, message: diagnostic.message + notes.join('') }));
+    for (const note of diagnostic.related)
+      diagnostics.push(diagnosticOf(doc, { ...note, severity: 'info', source: diagnostic.source }));
   }
   return diagnostics;
 }
 
+function countFindings(found) {
+  const errors = found.filter((d) => d.severity === 'error').length;
+  const warnings = found.filter((d) => d.severity === 'warning').length;
+  const plural = (count, word) => `${count} ${word}${count === 1 ? '' : 's'}`;
+  return errors || warnings ? `${plural(errors, 'error')}, ${plural(warnings, 'warning')}`
+    : 'no findings';
+}
+
 async function lintSource(view) {
   const text = view.state.doc.toString();
-  let findings;
+  let found;
   try {
-    findings = await checker('check', text);
+    found = await checker('diagnostics', text);
   } catch (error) {
     status(`check failed: ${error.message}`);
     return [];
   }
   stats.checks += 1;
   if (stats.lastEdit) stats.lastLatency = performance.now() - stats.lastEdit;
-  const errors = findings.filter((f) => f.severity === 'error').length;
-  const warnings = findings.length - errors;
-  $('findings').textContent = errors || warnings
-    ? `${errors} error${errors === 1 ? '' : 's'}, ${warnings} warning${warnings === 1 ? '' : 's'}`
-    : 'no findings';
+  $('findings').textContent = countFindings(found);
   document.body.dataset.checks = stats.checks;
   updateDriver(text);
-  return diagnosticsOf(view.state.doc, findings);
+  if (shownPane === 'report') showReport(text);
+  return diagnosticsOf(view.state.doc, found);
+}
+
+// prncheck's JSON report, as scripts and CI annotations read it.
+async function showReport(text) {
+  const report = await checker('report', text);
+  $('report').textContent = JSON.stringify(JSON.parse(report), null, 2);
 }
 
 // ---- hover: the language server's explanation of the word under the pointer
 const hover = hoverTooltip(async (view, pos) => {
   const line = view.state.doc.lineAt(pos);
-  const found = await call('hover', view.state.doc.toString(), line.number - 1, pos - line.from);
+  const found = await checker('hover', view.state.doc.toString(), line.number - 1,
+    pos - line.from);
   if (!found) return null;
-  const startLine = view.state.doc.line(found.start.line + 1);
-  const endLine = view.state.doc.line(found.end.line + 1);
   return {
-    pos: startLine.from + found.start.character,
-    end: endLine.from + found.end.character,
+    pos: positionOf(view.state.doc, found.range.start),
+    end: positionOf(view.state.doc, found.range.end),
     create() {
       const dom = document.createElement('div');
       dom.className = 'hover-text';
@@ -329,6 +336,7 @@ for (const tab of document.querySelectorAll('[data-pane]')) {
       pane.hidden = pane.id !== tab.dataset.pane;
     shownPane = tab.dataset.pane;
     drawPane();
+    if (shownPane === 'report') showReport(editor.state.doc.toString());
   });
 }
 

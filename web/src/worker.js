@@ -5,10 +5,11 @@
 const ready = createPrnModule();
 
 const calls = {
-  check: (api, text) => {
-    const report = JSON.parse(api.check(api.fromUnicode(text)));
-    return report.files[0].findings;
-  },
+  // The language server's diagnostics: prncheck's findings with their notes, and the
+  // characters code page 866 has no form for, at the editor's places.
+  diagnostics: (api, text) => JSON.parse(api.diagnostics(text)),
+  // prncheck's own JSON report of the text as a file holds it.
+  report: (api, text) => api.check(api.fromUnicode(text)),
   // The editor's text translated: the driver, its map and its listing, for the panes.
   translate: (api, text) => {
     const result = api.translate(api.fromUnicode(text));

@@ -19,6 +19,7 @@ const native = resolve(process.env.PRN_NATIVE || join(root, 'build', 'default'))
 const pageUrl = `file://${join(root, 'build', 'web', 'index.html')}`;
 const shots = join(root, 'build', 'web', 'screenshots');
 const example = join(root, 'examples', 'dotmatrix.txt');
+const exampleText = readFileSync(example, 'latin1').replace(/\r/g, '');
 const scratch = mkdtempSync(join(tmpdir(), 'prnweb-'));
 
 let browser, page;
@@ -49,7 +50,7 @@ async function openPage(url = pageUrl) {
 }
 
 const diagnostics = () => page.evaluate(() => window.prnPage.diagnostics()
-  .map(({ severity, message, line, column }) => ({ severity, message, line, column })));
+  .map(({ severity, line, column, message }) => ({ severity, line, column, message })));
 const editorText = () => page.evaluate(() => window.prnPage.editor.state.doc.toString());
 const checks = () => page.evaluate(() => window.prnPage.stats.checks);
 
@@ -77,45 +78,79 @@ after(async () => {
 });
 
 describe('diagnostics as one types', () => {
-  test('a blank line inside a block gives the error and its note there; undoing it clears them',
-    async () => {
-      assert.deepEqual(await diagnostics(), []);
+  const note = 'a blank or comment line ends the block; this line was read as a new command';
+  const mistakes = [
+    {
       // Line 6 is "   ON ESC x 0" of the PRINT block; a blank line after it ends the block,
       // so "   OFF FF" becomes line 8 and is read as a command.
+      what: 'a blank line inside a block: the error and its note',
+      async type() {
+        await cursorToEndOfLine(6);
+        await page.keyboard.press('Enter');
+        await page.keyboard.press('Shift+Home');
+        await page.keyboard.press('Delete');
+      },
+      line: 8,
+      text: '   OFF FF',
+      found: [
+        { severity: 'error', line: 8, column: 4,
+          message: `Unknown command (in OFF command)\nnote (line 8:4): ${note}` },
+        { severity: 'info', line: 8, column: 4, message: note },
+      ],
+      shot: 'mistake',
+    },
+    {
+      // The euro sign has no code page 866 form: a file could not hold it. The comment is 64
+      // characters long, so the blank is column 65 and the sign column 66.
+      what: 'a character code page 866 cannot hold',
+      async type() {
+        await cursorToEndOfLine(1);
+        await page.keyboard.type(' \u20ac');
+      },
+      line: 1,
+      text: '; A nine-pin dot-matrix printer: the example driver description. \u20ac',
+      found: [
+        { severity: 'error', line: 1, column: 66,
+          message: 'this character has no form in code page 866, the character set of descriptions' },
+      ],
+      shot: 'unmappable',
+    },
+  ];
+  for (const mistake of mistakes) {
+    test(`${mistake.what} show where the mistake is; undoing it clears them`, async () => {
+      assert.deepEqual(await diagnostics(), []);
       const before = await checks();
-      await cursorToEndOfLine(6);
-      await page.keyboard.press('Enter');
-      await page.keyboard.press('Shift+Home');
-      await page.keyboard.press('Delete');
+      await mistake.type();
       await checksReach(before + 1);
-      assert.equal((await editorText()).split('\n')[7], '   OFF FF');
+      assert.equal((await editorText()).split('\n')[mistake.line - 1], mistake.text);
       await page.waitForSelector('.cm-lintRange-error');
-      const found = await diagnostics();
-      assert.deepEqual(found.map(({ severity, line, column }) => ({ severity, line, column })), [
-        { severity: 'error', line: 8, column: 4 },
-        { severity: 'info', line: 8, column: 4 },
-      ]);
-      assert.match(found[0].message, /^Unknown command \(in OFF command\)/);
-      const note = 'a blank or comment line ends the block; this line was read as a new command';
-      assert.ok(found[0].message.includes(note), found[0].message);
-      assert.equal(found[1].message, note);
-      // The marked word is on the line shown, and the gutter says so.
+      assert.deepEqual(await diagnostics(), mistake.found);
+      // The marked word is on the line shown, and the summary counts it.
       const marked = await page.locator('.cm-line:has(.cm-lintRange-error)').textContent();
-      assert.equal(marked, '   OFF FF');
+      assert.equal(marked, mistake.text);
       assert.equal(await page.locator('#findings').textContent(), '1 error, 0 warnings');
       await page.hover('.cm-lintRange-error');
       await page.waitForSelector('.cm-tooltip-lint');
-      await shoot('mistake');
+      await shoot(mistake.shot);
 
       const fixed = await checks();
-      await page.keyboard.press('Control+z');
-      await page.keyboard.press('Control+z');
+      for (let undone = 0; (await editorText()) !== exampleText && undone < 5; ++undone)
+        await page.keyboard.press('Control+z');
       await checksReach(fixed + 1);
       await page.waitForFunction(() => !document.querySelector('.cm-lintRange-error'));
+      assert.equal(await editorText(), exampleText);
       assert.deepEqual(await diagnostics(), []);
-      assert.equal(await editorText(), readFileSync(example, 'latin1').replace(/\r/g, ''));
-      await shoot('fixed');
     });
+  }
+
+  test('a hover explains the word under the pointer', async () => {
+    await page.hover('.cm-line:nth-child(9) >> text=FONT');
+    const tip = page.locator('.hover-text');
+    await tip.waitFor();
+    assert.match(await tip.textContent(), /FONT/);
+    await shoot('hover');
+    await page.mouse.move(0, 0);
+  });
 
   test('a keystroke reaches the diagnostics quickly, on the example and on the worst case',
     async () => {

@@ -87,6 +87,11 @@ export class ByteView {
     const line = (field && field.line) || (element && element.line) || 0;
     this.info.textContent = `${hex(offset, 6)}: ${element ? element.what : '?'}` +
       (field ? ` / ${field.what}` : '') + (line ? ` (line ${line})` : '');
+    // Every byte the hovered byte's line made is marked with it.
+    if (line !== this.markedLine) {
+      this.markedLine = line;
+      this.render();
+    }
     this.onLine(line);
   }
 

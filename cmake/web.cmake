@@ -9,7 +9,7 @@ target_link_options(prnweb PRIVATE --bind -sMODULARIZE=1 -sEXPORT_NAME=createPrn
   -sINITIAL_MEMORY=33554432)
 # emscripten's JavaScript optimiser needs Debian's acorn, which a node from elsewhere does not
 # look for.
-set_property(TARGET prnweb PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
+set_property(DIRECTORY PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
 # The programs build as they do natively, but the page needs none of them.
 set_target_properties(prncomp prncheck prndecomp prnls PROPERTIES EXCLUDE_FROM_ALL ON)
 

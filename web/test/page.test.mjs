@@ -213,27 +213,41 @@ describe('the driver', () => {
     assert.ok(readFileSync(saved).equals(readFileSync(nativeDriver)));
   });
 
-  test('an opened driver gives its description, listing and bytes', async () => {
-    const driver = join(scratch, 'opened.drv');
-    execFileSync(join(native, 'prncomp'), [example, driver]);
-    await page.evaluate(() => window.prnPage.setText('; nothing yet\n'));
-    const before = await checks();
-    await page.setInputFiles('#open', driver);
-    await page.waitForFunction(() => document.getElementById('status').textContent
-      .endsWith('decompiled'));
-    await checksReach(before + 1);
-    // prndecomp names the file as it was given; the page has only its name.
-    const description = execFileSync(join(native, 'prndecomp'), ['--charset=cp866', 'opened.drv'],
-      { cwd: scratch });
-    assert.equal(await editorText(), description.toString('latin1'));
-    // prncomp prints its banner and a blank line before the listing.
-    const shown = execFileSync(join(native, 'prncomp'), ['show', driver]).toString('latin1');
-    const listing = shown.slice(shown.indexOf('\n\n') + 2);
-    assert.match(listing, /^; +P R I N T E R {3}D R I V E R\n/);
-    assert.equal(await page.evaluate(() => window.prnPage.listing()), listing);
-    assert.deepEqual(await diagnostics(), []);
-    await shoot('opened');
-  });
+  // The two ways a driver comes in: the file picker, and a file dropped on the page.
+  const openings = {
+    'the file picker': (driver) => page.setInputFiles('#open', driver),
+    'a drop on the page': (driver) => page.evaluate((b64) => {
+      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([bytes], 'opened.drv'));
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+    }, readFileSync(driver).toString('base64')),
+  };
+  for (const [way, open] of Object.entries(openings)) {
+    test(`a driver opened by ${way} gives its description, listing and bytes`, async () => {
+      const driver = join(scratch, 'opened.drv');
+      execFileSync(join(native, 'prncomp'), [example, driver]);
+      await page.evaluate(() => window.prnPage.setText('; nothing yet\n'));
+      const before = await checks();
+      await open(driver);
+      await page.waitForFunction(() => document.getElementById('status').textContent ===
+        'opened.drv: decompiled');
+      await checksReach(before + 1);
+      // prndecomp names the file as it was given; the page has only its name.
+      const description = execFileSync(join(native, 'prndecomp'),
+        ['--charset=cp866', 'opened.drv'], { cwd: scratch });
+      assert.equal(await editorText(), description.toString('latin1'));
+      // prncomp prints its banner and a blank line before the listing.
+      const shown = execFileSync(join(native, 'prncomp'), ['show', driver]).toString('latin1');
+      const listing = shown.slice(shown.indexOf('\n\n') + 2);
+      assert.match(listing, /^; +P R I N T E R {3}D R I V E R\n/);
+      assert.equal(await page.evaluate(() => window.prnPage.listing()), listing);
+      assert.deepEqual(await diagnostics(), []);
+      await shoot('opened');
+      // The next opening must be told from this one.
+      await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    });
+  }
 
   test('each byte names its element and field, and ties to the line that made it', async () => {
     await openPage();

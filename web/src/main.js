@@ -110,11 +110,19 @@ function countFindings(found) {
     : 'no findings';
 }
 
+// One check at a time: a text edited while the check before was running is checked once that
+// one is done, and only if it is still the newest (the editor starts a run for each newer one).
+let checking = Promise.resolve();
 async function lintSource(view) {
-  const text = view.state.doc.toString();
+  const doc = view.state.doc;
+  await checking;
+  if (view.state.doc !== doc) return [];
+  const text = doc.toString();
+  const run = checker('diagnostics', text);
+  checking = run.catch(() => {});
   let found;
   try {
-    found = await checker('diagnostics', text);
+    found = await run;
   } catch (error) {
     status(`check failed: ${error.message}`);
     return [];
@@ -309,7 +317,9 @@ async function openDriver(file) {
     setText(result.description);
     status(`${file.name}: decompiled`);
   } else {
-    status(`${file.name}: ${result.decompileError}`);
+    // A decompiled driver is laid out as the writer lays it; another may not be.
+    status(`${file.name}: ${result.decompileError}` + (result.sameBytes ? ''
+      : ' (its bytes are not laid out as the writer lays them: the byte names may be off)'));
   }
   current.name = file.name;
   // The driver as it was opened, until the editor's text is translated again.

@@ -100,6 +100,18 @@ export function drawFonts(container, data, glyphs) {
   container.append(svg);
 }
 
+// The pins a scan fires: a column of the head's HEIGHT pins at the scan's ROW and COL, those
+// from START to END dark.
+function drawScan(svg, record, pins, left, top, extra) {
+  const PIN = 10;
+  for (let pin = 0; pin < pins; ++pin) {
+    const fires = pin >= record.start && pin <= record.end;
+    svg.append(svgElement('circle', { cx: left + record.col * PIN + PIN / 2,
+      cy: top + (record.row + pin) * PIN + PIN / 2, r: PIN / 2 - 1,
+      class: fires ? `pin fires${extra ? ' added' : ''}` : 'pin' }));
+  }
+}
+
 export function drawRaster(container, data) {
   container.replaceChildren();
   if (!data) return;
@@ -108,33 +120,41 @@ export function drawRaster(container, data) {
   facts.textContent = Object.entries(scan).map(([word, value]) => `${word}=${value}`).join(' ') +
     `   NPASS=${data.passCount} Q=${data.qualityLevels}`;
   container.append(facts);
-  if (data.scans.length === 0 && data.passes.length === 0) return;
+  if (data.scans.length === 0) return;
   const PIN = 10;
-  const pins = Math.max(8, scan.HEIGHT, ...data.scans.map((s) => s.end + 1));
-  const scanWidth = Math.max(...data.scans.map((s) => s.col + 1), 1) * PIN + 30;
-  const svg = svgElement('svg', { width: Math.max(400, data.scans.length * scanWidth + 40),
-    height: pins * PIN * 2 + 80 + data.passes.length * 24, class: 'raster-svg' });
-  // Each scan: a column of the head's pins, those from START to END firing, placed at its
-  // ROW and COL.
+  const pins = Math.max(1, scan.HEIGHT, ...data.scans.map((s) => s.end + 1));
+  const rowsOf = (s) => s.row + pins;
+  const scanWidth = (Math.max(...data.scans.map((s) => s.col)) + 1) * PIN + 30;
+  // The scans side by side; under them each pass as a column that prints its scan (and its
+  // ADDSCAN), moved down by the VERT of the passes before it.
+  const scanHeight = Math.max(...data.scans.map(rowsOf)) * PIN + 30;
+  let down = 0;
+  const placed = data.passes.map((pass) => {
+    const at = down;
+    down += pass.vert;
+    return at;
+  });
+  const passHeight = (down + Math.max(...data.scans.map(rowsOf))) * PIN + 40;
+  const svg = svgElement('svg', {
+    width: Math.max(data.scans.length * scanWidth, data.passes.length * 90) + 40,
+    height: scanHeight + (data.passes.length ? passHeight : 0), class: 'raster-svg' });
   data.scans.forEach((record, i) => {
     const left = 10 + i * scanWidth;
     svg.append(svgElement('text', { x: left, y: 14, class: 'raster-label' }, `S${i + 1}`));
-    for (let pin = 0; pin < pins; ++pin) {
-      const fires = pin >= record.start && pin <= record.end;
-      svg.append(svgElement('circle', { cx: left + record.col * PIN + PIN / 2,
-        cy: 24 + (record.row + pin) * PIN + PIN / 2, r: PIN / 2 - 1,
-        class: fires ? 'pin fires' : 'pin' }));
-    }
+    drawScan(svg, record, pins, left, 20, false);
   });
-  // Each pass: a row that prints its scan, moved down by VERT, at its quality.
-  let top = 40 + pins * PIN * 2;
   data.passes.forEach((pass, i) => {
-    svg.append(svgElement('text', { x: 10, y: top + 14, class: 'raster-label' },
-      `P${i + 1}: SCAN ${pass.scan} VERT ${pass.vert} QUALITY ${pass.quality} WHEN ${pass.when}` +
-      (pass.addScan ? ` ADDSCAN ${pass.addScan}` : '')));
-    svg.append(svgElement('rect', { x: 300, y: top + 4, width: Math.max(2, pass.vert * 4),
-      height: 12, class: `pass-bar quality-${pass.quality}` }));
-    top += 24;
+    const left = 10 + i * 90;
+    const top = scanHeight + 20;
+    svg.append(svgElement('text', { x: left, y: top - 4, class: 'raster-label' },
+      `P${i + 1} Q${pass.quality} W${pass.when}`));
+    const printed = [[pass.scan, false], [pass.addScan, true]];
+    for (const [number, extra] of printed)
+      if (number >= 1 && number <= data.scans.length)
+        drawScan(svg, data.scans[number - 1], pins, left, top + placed[i] * PIN, extra);
+    const title = svgElement('title', {}, `P${i + 1}: SCAN ${pass.scan} VERT ${pass.vert}` +
+      ` QUALITY ${pass.quality} WHEN ${pass.when}` + (pass.addScan ? ` ADDSCAN ${pass.addScan}` : ''));
+    svg.append(title);
   });
   container.append(svg);
 }

@@ -293,7 +293,8 @@ describe('the driver', () => {
     assert.equal(glyphs[95 + 95 + 6], '\u0410');
     await shoot('fonts');
     await page.click('[data-pane=raster]');
-    assert.equal(await page.locator('.pin.fires').count(), 8);
+    // S1 fires its eight pins once as the scan, and once more in the one pass that prints it.
+    assert.equal(await page.locator('.pin.fires').count(), 16);
     await shoot('raster');
     await page.click('[data-pane=listing]');
   });

@@ -15,6 +15,7 @@
 #include "decompile/decompiler.h"
 #include "image/driver_loader.h"
 #include "image/listing.h"
+#include "lsp/completion.h"
 #include "lsp/diagnostics.h"
 #include "lsp/document.h"
 #include "lsp/hover.h"
@@ -243,6 +244,30 @@ std::string hover(const std::string& utf8, unsigned line, unsigned character) {
   return Json{{"markdown", found->markdown}, {"range", rangeJson(found->range)}}.dump();
 }
 
+std::string_view kindName(lsp::CompletionKind kind) {
+  switch (kind) {
+    case lsp::CompletionKind::Keyword:
+      return "keyword";
+    case lsp::CompletionKind::ControlCode:
+      return "controlCode";
+    case lsp::CompletionKind::Font:
+      break;
+  }
+  return "font";
+}
+
+// The language server's completions at an editor's place of the UTF-8 text, as JSON.
+std::string complete(const std::string& utf8, unsigned line, unsigned character) {
+  const lsp::Document& document = documentOf(utf8);
+  const std::optional<std::size_t> offset = document.text.offsetAt({line, character});
+  Json items = Json::array();
+  if (offset)
+    for (const lsp::CompletionItem& item : lsp::completionAt(document, *offset))
+      items.push_back(
+          {{"label", item.label}, {"kind", kindName(item.kind)}, {"detail", item.detail}});
+  return items.dump();
+}
+
 std::string toUnicode(const std::string& bytes) {
   return cp866ToUtf8(bytes);
 }
@@ -264,6 +289,7 @@ EMSCRIPTEN_BINDINGS(prnweb) {
   emscripten::function("fonts", &fonts);
   emscripten::function("diagnostics", &diagnostics);
   emscripten::function("hover", &hover);
+  emscripten::function("complete", &complete);
   emscripten::function("toUnicode", &toUnicode);
   emscripten::function("fromUnicode", &fromUnicode);
 }

@@ -6,6 +6,7 @@ import { EditorView, basicSetup } from 'codemirror';
 import { EditorState, StateEffect, StateField } from '@codemirror/state';
 import { Decoration, hoverTooltip, lineNumbers } from '@codemirror/view';
 import { forEachDiagnostic, linter, lintGutter } from '@codemirror/lint';
+import { defaultHighlightStyle, syntaxHighlighting } from '@codemirror/language';
 import { descriptionLanguage } from './language.js';
 import { fragmentOf, textOfFragment } from './share.js';
 import { ByteView } from './bytes.js';
@@ -160,12 +161,30 @@ const hover = hoverTooltip(async (view, pos) => {
   };
 });
 
+// ---- completion: the language server's words for the place being typed at
+const COMPLETION_TYPES = { keyword: 'keyword', controlCode: 'constant', font: 'variable' };
+async function completions(context) {
+  const word = context.matchBefore(/[^ =]*/);
+  if (!context.explicit && word.from === word.to) return null;
+  const line = context.state.doc.lineAt(context.pos);
+  const items = await checker('complete', context.state.doc.toString(), line.number - 1,
+    context.pos - line.from);
+  if (items.length === 0) return null;
+  return {
+    from: word.from,
+    options: items.map(({ label, kind, detail }) =>
+      ({ label, type: COMPLETION_TYPES[kind], detail })),
+    validFor: /^[^ =]*$/,
+  };
+}
+
 // ---- the driver's panes; the listing is a read-only editor, which draws only the lines in
 // sight however long it is
 const listingView = new EditorView({
   parent: $('listing'),
   state: EditorState.create({ extensions: [lineNumbers(), descriptionLanguage,
-    EditorState.readOnly.of(true), EditorView.editable.of(false)] }),
+    syntaxHighlighting(defaultHighlightStyle), EditorState.readOnly.of(true),
+    EditorView.editable.of(false)] }),
 });
 function showListing(text) {
   listingView.dispatch({ changes: { from: 0, to: listingView.state.doc.length, insert: text } });
@@ -236,6 +255,7 @@ const editor = new EditorView({
     extensions: [
       basicSetup,
       descriptionLanguage,
+      descriptionLanguage.data.of({ autocomplete: completions }),
       linter(lintSource, { delay: 250 }),
       lintGutter(),
       hover,

@@ -41,6 +41,7 @@ const calls = {
     };
   },
   hover: (api, text, line, character) => JSON.parse(api.hover(text, line, character)),
+  complete: (api, text, line, character) => JSON.parse(api.complete(text, line, character)),
   toUnicode: (api, bytes) => api.toUnicode(bytes),
 };
 

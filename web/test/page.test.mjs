@@ -143,6 +143,20 @@ describe('diagnostics as one types', () => {
     });
   }
 
+  test('completion offers the words a line may begin with', async () => {
+    await cursorToEndOfLine(4);
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('INI');
+    const options = page.locator('.cm-tooltip-autocomplete .cm-completionLabel');
+    await options.first().waitFor();
+    assert.deepEqual(await options.allTextContents(), ['INIT', 'INITIAL']);
+    await shoot('completion');
+    await page.keyboard.press('Escape');
+    for (let undone = 0; (await editorText()) !== exampleText && undone < 5; ++undone)
+      await page.keyboard.press('Control+z');
+    assert.equal(await editorText(), exampleText);
+  });
+
   test('a hover explains the word under the pointer', async () => {
     await page.hover('.cm-line:nth-child(9) >> text=FONT');
     const tip = page.locator('.hover-text');

@@ -207,8 +207,8 @@ function drawPane() {
   if (shownPane === 'bytes') byteView.render();
 }
 
-function showDriver(result, source) {
-  current = { ...result, source, name: current.name };
+function showDriver(result) {
+  current = { ...result, name: current.name };
   showListing((result.listing || '') + (result.listingError ? `\n${result.listingError}\n` : ''));
   byteView.glyphs = glyphs;
   byteView.show(result.driver, result.layout);
@@ -234,11 +234,15 @@ async function updateDriver(text) {
   if (result.error) {
     $('driver-size').textContent = 'no driver';
     $('download').disabled = true;
+    // What failed to translate has no bytes and no pictures.
     showListing(result.error);
     current = { driver: null, name: current.name };
+    byteView.show(null, null);
+    $('fonts').replaceChildren();
+    $('raster').replaceChildren();
     drawn = {};
   } else {
-    showDriver(result, 'translated');
+    showDriver(result);
   }
   if (queuedText !== null) {
     const next = queuedText;
@@ -343,7 +347,7 @@ async function openDriver(file) {
   }
   current.name = file.name;
   // The driver as it was opened, until the editor's text is translated again.
-  showDriver(result, 'opened');
+  showDriver(result);
 }
 
 $('open').addEventListener('change', () => {

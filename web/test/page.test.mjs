@@ -97,6 +97,8 @@ describe('diagnostics as one types', () => {
           message: `Unknown command (in OFF command)\nnote (line 8:4): ${note}` },
         { severity: 'info', line: 8, column: 4, message: note },
       ],
+      // No driver: the listing pane gives the translator's own message instead.
+      refusal: 'BAD DRIVER in OFF command: Unknown command',
       shot: 'mistake',
     },
     {
@@ -113,6 +115,8 @@ describe('diagnostics as one types', () => {
         { severity: 'error', line: 1, column: 66,
           message: 'this character has no form in code page 866, the character set of descriptions' },
       ],
+      // A file would hold "?" there, in a comment: that still translates.
+      refusal: null,
       shot: 'unmappable',
     },
   ];
@@ -129,6 +133,10 @@ describe('diagnostics as one types', () => {
       const marked = await page.locator('.cm-line:has(.cm-lintRange-error)').textContent();
       assert.equal(marked, mistake.text);
       assert.equal(await page.locator('#findings').textContent(), '1 error, 0 warnings');
+      await page.waitForFunction((refused) => document.getElementById('download').disabled ===
+        refused, mistake.refusal !== null);
+      if (mistake.refusal)
+        assert.equal(await page.evaluate(() => window.prnPage.listing()), mistake.refusal);
       await page.hover('.cm-lintRange-error');
       await page.waitForSelector('.cm-tooltip-lint');
       await shoot(mistake.shot);

@@ -3,7 +3,7 @@
 // link in the address's fragment, the driver's download and drivers opened from disk. Nothing
 // leaves the page.
 import { EditorView, basicSetup } from 'codemirror';
-import { EditorState, StateEffect, StateField } from '@codemirror/state';
+import { Compartment, EditorState, StateEffect, StateField } from '@codemirror/state';
 import { Decoration, hoverTooltip, lineNumbers } from '@codemirror/view';
 import { forEachDiagnostic, linter, lintGutter } from '@codemirror/lint';
 import { defaultHighlightStyle, syntaxHighlighting } from '@codemirror/language';
@@ -178,16 +178,27 @@ async function completions(context) {
   };
 }
 
+// ---- highlighting, but not of a text of megabytes: the words of its long lines would cost
+// every keystroke a tenth of a second of drawing
+const PLAIN_FROM = 1 << 20;
+function highlightingFor(view, compartment) {
+  const wanted = view.state.doc.length < PLAIN_FROM;
+  if (wanted === (compartment.get(view.state) === descriptionLanguage)) return;
+  view.dispatch({ effects: compartment.reconfigure(wanted ? descriptionLanguage : []) });
+}
+
 // ---- the driver's panes; the listing is a read-only editor, which draws only the lines in
 // sight however long it is
+const listingLanguage = new Compartment();
 const listingView = new EditorView({
   parent: $('listing'),
-  state: EditorState.create({ extensions: [lineNumbers(), descriptionLanguage,
+  state: EditorState.create({ extensions: [lineNumbers(), listingLanguage.of(descriptionLanguage),
     syntaxHighlighting(defaultHighlightStyle), EditorState.readOnly.of(true),
     EditorView.editable.of(false)] }),
 });
 function showListing(text) {
   listingView.dispatch({ changes: { from: 0, to: listingView.state.doc.length, insert: text } });
+  highlightingFor(listingView, listingLanguage);
 }
 let current = { driver: null, name: 'driver.drv' };
 const byteView = new ByteView($('bytes'), {
@@ -252,14 +263,16 @@ async function updateDriver(text) {
 }
 
 // ---- the editor
+const editorLanguage = new Compartment();
 const editor = new EditorView({
   parent: $('editor'),
   state: EditorState.create({
     doc: '',
     extensions: [
       basicSetup,
-      descriptionLanguage,
-      descriptionLanguage.data.of({ autocomplete: completions }),
+      editorLanguage.of(descriptionLanguage),
+      // Not the language's data: a plain text of megabytes completes too.
+      EditorState.languageData.of(() => [{ autocomplete: completions }]),
       linter(lintSource, { delay: 250 }),
       lintGutter(),
       hover,
@@ -285,6 +298,7 @@ window.prnPage.diagnostics = () => {
 
 function setText(text) {
   editor.dispatch({ changes: { from: 0, to: editor.state.doc.length, insert: text } });
+  highlightingFor(editor, editorLanguage);
 }
 window.prnPage.setText = setText;
 window.prnPage.listing = () => listingView.state.doc.toString();

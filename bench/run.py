@@ -5,9 +5,11 @@ prncomp translating each generated description (the two worst cases, tidy and as
 hand, among them) against `md5sum` and `wc -w` reading it, and
 the shipped example against `cat`; `prncomp show` on the largest driver against
 `od -An -tx1`; prncheck on the worst case against prncomp translating it; prndecomp on the
-largest driver against `od -An -tx1`; and the language server over its pipes as an editor
-drives it: the time from a change (the whole text, as it asks for) to its diagnostics, and to
-the inlay hints of a screen, on the shipped example and on a 1 MB description. Each ratio is the median over paired runs (the program,
+largest driver against `od -An -tx1`; prnfmt laying out the worst case as spelt by hand (and
+checking that it translates as before) against `cat`, with its time per megabyte; and the
+language server over its pipes as an editor drives it: the time from a change (the whole text,
+as it asks for) to its diagnostics, and to the inlay hints of a screen, on the shipped example
+and on a 1 MB description. Each ratio is the median over paired runs (the program,
 then the yardstick, back to back). Also prints each program's peak resident memory. The
 figures are reported, not tested: the last lines say which targets they meet.
 """
@@ -159,8 +161,8 @@ def main():
     root = Path(__file__).resolve().parent.parent
     build = root / "build" / "bench"
     programs = root / "build" / "default"
-    prncomp, prncheck, prndecomp, prnls = (str(programs / name) for name in
-                                           ("prncomp", "prncheck", "prndecomp", "prnls"))
+    prncomp, prncheck, prndecomp, prnfmt, prnls = (
+        str(programs / name) for name in ("prncomp", "prncheck", "prndecomp", "prnfmt", "prnls"))
     subprocess.run([sys.executable, str(root / "bench" / "generate.py"), str(build)], check=True)
     targets = Targets()
     peaks = {}
@@ -192,6 +194,13 @@ def main():
                        [prncomp, worst_source, str(build / "worst-again.drv")])
     targets.at_most("check worst.txt / translate worst.txt", ratio, 2.0)
     compare("decompile worst.drv / od -An -tx1", [prndecomp, worst], ["od", "-An", "-tx1", worst])
+
+    varied = str(build / "varied.txt")
+    compare("format varied.txt / cat", [prnfmt, varied], ["cat", varied])
+    seconds = statistics.median(timed([prnfmt, varied]) for _ in range(RUNS))
+    per_mb = seconds * 1000 / (os.path.getsize(varied) / 1e6)
+    print(f"format varied.txt: {per_mb:.1f} ms per MB")
+    targets.at_most("format varied.txt, per MB", per_mb, 100, " ms")
 
     for label, path, limit in (("dotmatrix.txt", example, 5), ("lsp.txt", build / "lsp.txt", 50)):
         change, hints = lsp_timing(prnls, path)

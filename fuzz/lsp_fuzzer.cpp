@@ -72,21 +72,37 @@ class SessionMaker {
                                position.dump() + "}");
   }
 
+  json position() {
+    return {{"line", data_.ConsumeIntegralInRange(0, 40)},
+            {"character", data_.ConsumeIntegralInRange(0, 120)}};
+  }
+
+  // A request on the whole document: its outline, its formatting, or a range's.
+  std::string wholeDocumentRequest() {
+    const std::string target = R"({"textDocument":{"uri":")" + uri() + R"("})";
+    switch (data_.ConsumeIntegralInRange(0, 2)) {
+      case 0:
+        return request("textDocument/documentSymbol", target + "}");
+      case 1:
+        return request("textDocument/formatting",
+                       target + R"(,"options":{"tabSize":3,"insertSpaces":true}})");
+      default: {
+        const json range = {{"start", position()}, {"end", position()}};
+        return request("textDocument/rangeFormatting",
+                       target + R"(,"range":)" + range.dump() + "}");
+      }
+    }
+  }
+
   std::string atRange(const std::string& method, const std::string& more) {
-    auto place = [&] {
-      return json{{"line", data_.ConsumeIntegralInRange(0, 40)},
-                  {"character", data_.ConsumeIntegralInRange(0, 120)}};
-    };
-    const json range = {{"start", place()}, {"end", place()}};
+    const json range = {{"start", position()}, {"end", position()}};
     return request(method, R"({"textDocument":{"uri":")" + uri() + R"("},"range":)" + range.dump() +
                                more + "}");
   }
 
   std::string renaming() {
-    const json position = {{"line", data_.ConsumeIntegralInRange(0, 40)},
-                           {"character", data_.ConsumeIntegralInRange(0, 120)}};
     return request("textDocument/rename",
-                   R"({"textDocument":{"uri":")" + uri() + R"("},"position":)" + position.dump() +
+                   R"({"textDocument":{"uri":")" + uri() + R"("},"position":)" + position().dump() +
                        R"(,"newName":)" + jsonString(data_.ConsumeRandomLengthString(16)) + "}");
   }
 
@@ -136,8 +152,7 @@ class SessionMaker {
       case 5:
         return atPosition("textDocument/definition");
       case 6:
-        return request("textDocument/documentSymbol",
-                       R"({"textDocument":{"uri":")" + uri() + R"("}})");
+        return wholeDocumentRequest();
       case 7:
         return notification("textDocument/didClose",
                             R"({"textDocument":{"uri":")" + uri() + R"("}})");

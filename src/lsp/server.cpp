@@ -14,6 +14,7 @@
 #include "lsp/completion.h"
 #include "lsp/definition.h"
 #include "lsp/diagnostics.h"
+#include "lsp/formatting.h"
 #include "lsp/hover.h"
 #include "lsp/inlay_hints.h"
 #include "lsp/references.h"
@@ -237,6 +238,21 @@ json hoverJson(const std::optional<Hover>& hover) {
           {"range", rangeJson(hover->range)}};
 }
 
+json editsJson(const std::vector<TextEdit>& edits) {
+  json out = json::array();
+  for (const TextEdit& edit : edits)
+    out.push_back({{"range", rangeJson(edit.range)}, {"newText", edit.newText}});
+  return out;
+}
+
+Range rangeOf(const json& params) {
+  const json& range = member(params, "range");
+  const json& start = member(range, "start");
+  const json& end = member(range, "end");
+  return {{unsignedMember(start, "line"), unsignedMember(start, "character")},
+          {unsignedMember(end, "line"), unsignedMember(end, "character")}};
+}
+
 json completionJson(const std::vector<CompletionItem>& items) {
   json out = json::array();
   for (const CompletionItem& item : items)
@@ -251,11 +267,8 @@ json locationJson(const std::string& uri, const std::optional<Range>& range) {
   return {{"uri", uri}, {"range", rangeJson(*range)}};
 }
 
-json editsJson(const std::string& uri, const std::vector<TextEdit>& edits) {
-  json list = json::array();
-  for (const TextEdit& edit : edits)
-    list.push_back({{"range", rangeJson(edit.range)}, {"newText", edit.newText}});
-  return {{"changes", {{uri, std::move(list)}}}};
+json workspaceEditJson(const std::string& uri, const std::vector<TextEdit>& edits) {
+  return {{"changes", {{uri, editsJson(edits)}}}};
 }
 
 json codeActionsJson(const std::string& uri, const std::vector<QuickFix>& fixes,
@@ -272,7 +285,7 @@ json codeActionsJson(const std::string& uri, const std::vector<QuickFix>& fixes,
     out.push_back({{"title", fix.title},
                    {"kind", "quickfix"},
                    {"diagnostics", std::move(answered)},
-                   {"edit", editsJson(uri, fix.edits)}});
+                   {"edit", workspaceEditJson(uri, fix.edits)}});
   }
   return out;
 }
@@ -396,7 +409,9 @@ json Server::Message::request(const std::string& method, const json& params) {
               {"renameProvider", {{"prepareProvider", true}}},
               {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}},
               {"inlayHintProvider", true},
-              {"documentSymbolProvider", true}}},
+              {"documentSymbolProvider", true},
+              {"documentFormattingProvider", true},
+              {"documentRangeFormattingProvider", true}}},
             {"serverInfo", {{"name", "prnls"}, {"version", PRN_VERSION}}}};
   }
   if (!server_.initialized_)
@@ -466,8 +481,11 @@ json Server::Message::request(const std::string& method, const json& params) {
     auto renamed = renameFont(document, offset, stringMember(params, "newName"));
     if (std::string* why = std::get_if<std::string>(&renamed))
       throw ProtocolError{kRequestFailed, *why};
-    return editsJson(uriOf(params), std::get<std::vector<TextEdit>>(renamed));
+    return workspaceEditJson(uriOf(params), std::get<std::vector<TextEdit>>(renamed));
   }
+  if (method == "textDocument/formatting") return editsJson(formattingEdits(documentOf(params)));
+  if (method == "textDocument/rangeFormatting")
+    return editsJson(formattingEdits(documentOf(params), rangeOf(params)));
   throw ProtocolError{kMethodNotFound, "no such method: " + clientWords(method)};
 }
 

@@ -153,7 +153,7 @@ bool isGraphicalFileName(std::string_view name) {
 void cmdFont(Translation& t) {
   DriverImage& image = t.image;
   if (image.fontCount() == kMaxFonts)
-    abortTranslation(t.reader, {Fault::Limit, ": Too many fonts after font '%s'"},
+    abortTranslation(t.reader, {Fault::TableFull, ": Too many fonts after font '%s'"},
                      {image.fontTable[kMaxFonts - 1].name});
   t.reader.readToken();
   std::string_view name = t.reader.token();
@@ -162,9 +162,15 @@ void cmdFont(Translation& t) {
   FontDefinition d{t, {}, static_cast<std::uint8_t>(image.fontCount())};
   observeTextStored(t.reader);
   d.font.name = takeStorage(t.reader, kNoMemoryForFont, {name}, [&] { return std::string(name); });
-  readHeader(d);
-  readSubLines(d);
-  if (d.font.width == 0) d.stop({Fault::Missing, ": WIDTH not defined in font '%s'"});
+  try {
+    readHeader(d);
+    readSubLines(d);
+    if (d.font.width == 0) d.stop({Fault::Missing, ": WIDTH not defined in font '%s'"});
+  } catch (const Diagnostic&) {
+    // A run that reads on keeps the font by its name and number, for the commands naming it.
+    if (t.recovering) image.fontTable.push_back(std::move(d.font));
+    throw;
+  }
   // The table gets its full room at once, so adding the finished font cannot fail.
   if (image.fontTable.capacity() < kMaxFonts)
     takeStorage(t.reader, kNoMemoryForFont, {d.font.name},

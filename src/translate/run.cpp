@@ -2,6 +2,7 @@
 
 #include "device/completeness.h"
 #include "front/observer.h"
+#include "front/reader.h"
 #include "image/driver_writer.h"
 #include "translate/commands.h"
 
@@ -19,7 +20,84 @@ namespace {
   command->handler(t);
 }
 
+// What a failed command still counts as, beyond what it stored before its error (a font keeps
+// itself, a block is defined as soon as it starts).
+struct FailedCommand {
+  std::string_view word;
+  void (*keep)(Translation&);
+};
+
+constexpr FailedCommand kKeptWhenFailed[] = {
+    // Any font serves the assignments after it, which need an initial one.
+    {"INITIAL",
+     [](Translation& t) {
+       if (t.image.header.initialFont == kNoInitialFont && t.image.fontCount() > 0)
+         t.image.header.initialFont = 0;
+     }},
+    {"SCAN", [](Translation& t) { t.image.scanLineRead = true; }},
+    {"PASS",
+     [](Translation& t) {
+       if (t.image.header.passCount == 0) t.image.header.passCount = 1;
+     }},
+};
+
+void keepFailedCommand(Translation& t, std::string_view word) {
+  for (const FailedCommand& failed : kKeptWhenFailed)
+    if (failed.word == word) failed.keep(t);
+}
+
+// Passes over what a failed command left unread: the rest of the line its error stands on
+// (unless that is the start of a later line, where the command stopped reading), then every
+// line up to the next whose first word is a command word. Until a blank or comment line ends
+// the failed command's block, a keyword of that block is no command (a font's LOAD line).
+void skipFailedCommand(Reader& reader, std::string_view failed, std::uint64_t commandLine) {
+  if (!(reader.firstWordOfLine() && reader.tokenLine() > commandLine) && !reader.atEmpty())
+    reader.skipLine();
+  bool inBlock = true;
+  while (!reader.atEmpty()) {
+    const std::string_view word = reader.token();
+    if (reader.atEndOfLine() || word[0] == ';')
+      inBlock = false;
+    else if (findCommand(word) && !(inBlock && ownsKeyword(failed, word)))
+      return;
+    reader.skipLine();
+  }
+}
+
 }  // namespace
+
+bool endsRecovery(Fault fault) {
+  return fault == Fault::TableFull || fault == Fault::NoMemory || fault == Fault::UnreadableInput ||
+         fault == Fault::Internal;
+}
+
+void readCommandsRecovering(Translation& t, RecoveryListener& listener) {
+  Reader& reader = t.reader;
+  t.recovering = true;
+  reader.startAtLineEnd();
+  bool blockOpen = false;  // the last command read opened a block that is not yet over
+  while (!reader.atEmpty()) {
+    if (reader.token()[0] == ';' || reader.atEndOfLine()) {
+      if (blockOpen) listener.onBlockEnded(reader);
+      blockOpen = false;
+      reader.skipLine();
+      continue;
+    }
+    const std::uint64_t line = reader.tokenLine();
+    try {
+      dispatchCommand(t);
+      const CommandEntry* command = findCommand(reader.commandName);
+      blockOpen = command && command->opensBlock();
+    } catch (const Diagnostic& diagnostic) {
+      if (endsRecovery(diagnostic.fault())) throw;
+      listener.onError(diagnostic);
+      const std::string failed = reader.commandName;
+      keepFailedCommand(t, failed);
+      skipFailedCommand(reader, failed, line);
+      blockOpen = false;
+    }
+  }
+}
 
 void readCommands(Translation& t) {
   Reader& reader = t.reader;

@@ -22,7 +22,8 @@ TEST(DocumentText, BecomesCodePage866WithPlacesKept) {
     std::size_t offset;
     Position position;
   };
-  for (const Place& p : {Place{0, {0, 0}}, Place{1, {0, 1}}, Place{2, {0, 3}}, Place{3, {1, 0}},
+  // A line feed stands where its editor's line ends, at the carriage return before it.
+  for (const Place& p : {Place{0, {0, 0}}, Place{1, {0, 1}}, Place{2, {0, 2}}, Place{3, {1, 0}},
                          Place{4, {1, 1}}, Place{5, {1, 2}}, Place{6, {2, 0}}, Place{7, {2, 1}},
                          Place{8, {2, 3}}, Place{9, {2, 4}}, Place{10, {3, 0}}}) {
     EXPECT_EQ(text.positionOf(p.offset), p.position) << p.offset;

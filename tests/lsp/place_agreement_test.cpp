@@ -23,13 +23,14 @@ void PrintTo(const Position& position, std::ostream* out) {
 namespace {
 
 // The editor's place of each byte the translator reads, line by line as the translator counts
-// them (a line's line feed included; the last line ends with the place of the text's end).
+// them (a line's line feed included, at the carriage return before it if any, where the
+// editor's line ends; the last line ends with the place of the text's end).
 class TranslatorPlaces {
  public:
   explicit TranslatorPlaces(std::string_view utf8) {
     lines_.emplace_back();
     Position at;
-    std::optional<Position> end;
+    std::optional<Position> end, carriageReturn;
     for (std::size_t i = 0; i < utf8.size() && !end;) {
       const std::optional<Utf8Character> c = decodeUtf8(utf8.substr(i));
       const char32_t code = c ? c->codePoint : 0xFFFD;
@@ -44,8 +45,12 @@ class TranslatorPlaces {
         at = {at.line + 1, 0};
       else
         at.character += code >= 0x10000 ? 2 : 1;
-      if (code == '\r') continue;  // the translator never sees one
-      lines_.back().push_back(place);
+      if (code == '\r') {  // the translator never sees one
+        carriageReturn = place;
+        continue;
+      }
+      lines_.back().push_back(code == '\n' && carriageReturn ? *carriageReturn : place);
+      carriageReturn.reset();
       if (code == '\n') lines_.emplace_back();
     }
     lines_.back().push_back(end.value_or(at));

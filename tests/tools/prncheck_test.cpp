@@ -86,8 +86,8 @@ std::string spreadReport(const std::string& name) {
   return at + "2:6: warning: 300 is stored as 44: numbers are kept modulo 256 here\n" +
          "INIT 300\n     ^\n" + at + "6:2: error: Unknown command (in OFF command)\n" +
          " OFF FF\n ^\n" + at +
-         "6:2: note: a blank or comment line ends the block; this line was read as a new "
-         "command\n OFF FF\n ^\n";
+         "5:1: note: a blank or comment line ends the block; this line was read as a new "
+         "command\n\n^\n";
 }
 
 // Writes `bytes` to `fd` from a thread of its own, as the other end of a pipe does, then

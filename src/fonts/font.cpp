@@ -139,6 +139,17 @@ void readSubLines(FontDefinition& d) {
   }
 }
 
+// A run that reads on keeps a failed font by its name and number, for the commands naming it.
+// What it left unread is taken as allowing anything: any code of a RECODE into it.
+void keepFailedFont(DriverImage& image, FontRecord font) {
+  if (!font.rangeDefined()) {
+    font.first = 0;
+    font.last = 255;
+  }
+  font.widths.reset();
+  image.fontTable.push_back(std::move(font));
+}
+
 }  // namespace
 
 std::span<const Keyword> fontKeywords() {
@@ -167,8 +178,7 @@ void cmdFont(Translation& t) {
     readSubLines(d);
     if (d.font.width == 0) d.stop({Fault::Missing, ": WIDTH not defined in font '%s'"});
   } catch (const Diagnostic&) {
-    // A run that reads on keeps the font by its name and number, for the commands naming it.
-    if (t.recovering) image.fontTable.push_back(std::move(d.font));
+    if (t.recovering) keepFailedFont(image, std::move(d.font));
     throw;
   }
   // The table gets its full room at once, so adding the finished font cannot fail.

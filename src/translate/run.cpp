@@ -46,19 +46,29 @@ void keepFailedCommand(Translation& t, std::string_view word) {
     if (failed.word == word) failed.keep(t);
 }
 
+// Whether a command is read within its own line, so that the line after it is another's.
+bool readsOneLine(const CommandEntry& command) {
+  return !command.opensBlock() && command.lines.label == '\0';
+}
+
 // Passes over what a failed command left unread: the rest of the line its error stands on
-// (unless that is the start of a later line, where the command stopped reading), then every
-// line up to the next whose first word is a command word. Until a blank or comment line ends
-// the failed command's block, a keyword of that block is no command (a font's LOAD line).
-void skipFailedCommand(Reader& reader, std::string_view failed, std::uint64_t commandLine) {
+// (unless that is the start of a later line, where the command stopped reading), then, for a
+// command of several lines or a word that is no command, every line up to the next whose
+// first word is a command word. Until a blank or comment line ends the failed command's block
+// a keyword of that block is no command (UNDERLINE's PASS); a font's tables go on over blank
+// lines and read a lone ';' as a code, so in a font its LOAD is never a command.
+void skipFailedCommand(Reader& reader, std::string_view word, std::uint64_t commandLine) {
   if (!(reader.firstWordOfLine() && reader.tokenLine() > commandLine) && !reader.atEmpty())
     reader.skipLine();
+  const CommandEntry* failed = findCommand(word);
+  if (failed && readsOneLine(*failed)) return;
+  const bool endsAtBlankOrComment = !failed || failed->block != BlockKeywords::Font;
   bool inBlock = true;
   while (!reader.atEmpty()) {
-    const std::string_view word = reader.token();
-    if (reader.atEndOfLine() || word[0] == ';')
+    const std::string_view token = reader.token();
+    if (endsAtBlankOrComment && (token[0] == ';' || reader.atEndOfLine()))
       inBlock = false;
-    else if (findCommand(word) && !(inBlock && ownsKeyword(failed, word)))
+    else if (!reader.atEndOfLine() && findCommand(token) && !(inBlock && ownsKeyword(word, token)))
       return;
     reader.skipLine();
   }

@@ -98,8 +98,8 @@ int runPrncheck(const std::vector<std::string>& args, CharsetChoice& charset, st
   if (std::optional<std::string> limit = line.value("--max-errors")) {
     const std::optional<std::size_t> count = errorLimit(*limit);
     if (!count)
-      return usageError(kTool, err, "invalid argument '%s' for '%s' (a count of errors: %s)",
-                        {*limit, "--max-errors", "0 or more"});
+      return usageError(kTool, err, "invalid argument '%s' for '%s' (valid arguments: %s)",
+                        {*limit, "--max-errors", "a count of errors, 0 for no limit"});
     options.maxErrors = *count;
   }
   if (line.operands.empty()) return operandError(kTool, err, "missing file operand");

@@ -57,13 +57,22 @@ bool readsOneLine(const CommandEntry& command) {
 // first word is a command word. Until a blank or comment line ends the failed command's block
 // a keyword of that block is no command (UNDERLINE's PASS); a font's tables go on over blank
 // lines and read a lone ';' as a code, so in a font its LOAD is never a command.
-void skipFailedCommand(Reader& reader, std::string_view word, std::uint64_t commandLine) {
+void skipFailedCommand(Reader& reader, std::string_view word, std::uint64_t commandLine,
+                       Fault fault) {
+  const CommandEntry* failed = findCommand(word);
+  // A part the block needs is missing where the block ended: at a blank or comment line or a
+  // command, what follows is read as ever; at another word, that word (a keyword misspelt) is
+  // the failed command's, but its block is over.
+  const bool blockEnded =
+      fault == Fault::Missing && failed && failed->opensBlock() && reader.tokenLine() > commandLine;
+  if (blockEnded &&
+      (reader.atLineOrInputEnd() || reader.token()[0] == ';' || findCommand(reader.token())))
+    return;
   if (!(reader.firstWordOfLine() && reader.tokenLine() > commandLine) && !reader.atEmpty())
     reader.skipLine();
-  const CommandEntry* failed = findCommand(word);
   if (failed && readsOneLine(*failed)) return;
   const bool endsAtBlankOrComment = !failed || failed->block != BlockKeywords::Font;
-  bool inBlock = true;
+  bool inBlock = !blockEnded;
   while (!reader.atEmpty()) {
     const std::string_view token = reader.token();
     if (endsAtBlankOrComment && (token[0] == ';' || reader.atEndOfLine()))
@@ -103,7 +112,7 @@ void readCommandsRecovering(Translation& t, RecoveryListener& listener) {
       listener.onError(diagnostic);
       const std::string failed = reader.commandName;
       keepFailedCommand(t, failed);
-      skipFailedCommand(reader, failed, line);
+      skipFailedCommand(reader, failed, line, diagnostic.fault());
       blockOpen = false;
     }
   }

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "check/check.h"
+#include "check/report.h"
 #include "decompile/description_generator.h"
 #include "front/observer.h"
 #include "translate/run.h"
@@ -129,6 +131,83 @@ std::vector<ErrorLine> errorsOf(const std::string& text) {
                           finding.command.value_or("(none)"));
   return errors;
 }
+
+std::string repeated(std::string_view line, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line;
+  return text;
+}
+
+// Each error line of the text report, without its excerpt.
+std::vector<std::string> errorLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (const Finding& finding : checkDescriptionBytes("d.txt", text, {false}).findings)
+    lines.push_back(std::to_string(finding.line) + ":" + std::to_string(finding.column) + " " +
+                    findingMessage(finding));
+  return lines;
+}
+
+struct RecoveryCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> errors;
+};
+
+void PrintTo(const RecoveryCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RecoveryCases : public testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(RecoveryCases, ReportTheErrorsOfSeparateCommands) {
+  EXPECT_EQ(errorLines(GetParam().text), GetParam().errors);
+}
+
+// What a failed command still counts as, and where the check reads on after it.
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, RecoveryCases,
+    testing::Values(
+        RecoveryCase{"a failed font is still a font that INITIAL, ASSIGNMENT and RECODE name",
+                     "FONT a\n TRANSLATION\nFONT b\n FIRST 65\n LAST 66\n WIDTH 1\n"
+                     " RECODE 65=a 66\nINITIAL a\nASSIGNMENT s\n F1 a\n",
+                     {"2:13 TRANSLATION not yet implemented in font 'a' (in FONT command)"}},
+        RecoveryCase{"a failed block is still defined",
+                     "GRAPHICS\n DENSITY x\nGRAPHICS\n DENSITY 1\n",
+                     {"2:10 Bad value for DENSITY (in GRAPHICS command)",
+                      "3:1 GRAPHICS duplicated (in GRAPHICS command)"}},
+        RecoveryCase{"a failed PASS is still there",
+                     "PASS Z=1\n P1 V=8 S=0\nPASS N=1 Q=1\n P1 V=8 S=0\n",
+                     {"1:6 Bad parameter 'Z' (in PASS command)",
+                      "3:1 Duplicated PASS definition (in PASS command)"}},
+        RecoveryCase{"a failed INITIAL leaves an initial font for the assignments",
+                     "FONT a\n WIDTH 1\nINITIAL b\nASSIGNMENT s\n F1 a\n",
+                     {"3:9 No font 'b' declared as initial (in INITIAL command)"}},
+        RecoveryCase{"after a command of one line the next line is read, whatever it is",
+                     "INIT esc\ninit ESC\n",
+                     {"1:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
+                      "2:1 Unknown command (in init command)"}},
+        RecoveryCase{"after an unknown word, the lines up to the next command word are its",
+                     "FOMT a\n WIDTH 1\n\n LAST 3\nINIT esc\n",
+                     {"1:1 Unknown command (in FOMT command)",
+                      "5:6 Bad ASCII code mnemonics 'esc' (in INIT command)"}},
+        RecoveryCase{"a failed font's LOAD line is no LOAD command, even past a blank line",
+                     "FONT a\n TRANSLATION\n\n LOAD f.BIN\n WIDTH 1\nINIT esc\n",
+                     {"2:13 TRANSLATION not yet implemented in font 'a' (in FONT command)",
+                      "6:6 Bad ASCII code mnemonics 'esc' (in INIT command)"}},
+        RecoveryCase{"a block that ends without a part it needs is over: what follows is read",
+                     "FONT a\n FIRST 1\n\n LOAD f.BIN\n WIDTH 1\n",
+                     {"3:1 WIDTH not defined in font 'a' (in FONT command)",
+                      "5:2 Unknown command (in WIDTH command)"}},
+        RecoveryCase{"the misspelt keyword that ended a block is the block's",
+                     "FONT a\n width 12\nFOO\nINIT esc\n",
+                     {"2:2 WIDTH not defined in font 'a' (in FONT command)",
+                      "4:6 Bad ASCII code mnemonics 'esc' (in INIT command)"}},
+        RecoveryCase{"a failed block's keyword that is a command word is the block's",
+                     "UNDERLINE\n ON esc\n PASS 1\n",
+                     {"2:5 Bad ASCII code mnemonics 'esc' (in UNDERLINE command)"}},
+        RecoveryCase{"a full table ends the check",
+                     repeated("LOAD f.BIN\n", 20) + "INIT esc\n",
+                     {"20:1 Too many LOAD's (in LOAD command)"}}));
 
 TEST(Recovery, EveryFaultIsReportedAsItIsAloneAndNothingElse) {
   std::mt19937 random(25);

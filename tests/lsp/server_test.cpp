@@ -122,6 +122,12 @@ TEST(LanguageServer, DiagnosticsAreThoseOfTheCheckerAtTheirPlaces) {
   ASSERT_EQ(unmappable["diagnostics"].size(), 2u);  // and the checker's: no font
   EXPECT_EQ(unmappable["diagnostics"][0]["source"], "prnls");
   EXPECT_EQ(unmappable["diagnostics"][0]["range"]["start"], json({{"line", 0}, {"character", 6}}));
+  // The end of a text of CR LF lines is after the last character of its last line, not after
+  // its carriage return.
+  json crLf = session.open("FONT a\r\n WIDTH 1\r\nINITIAL a\r\n");
+  ASSERT_EQ(crLf["diagnostics"].size(), 1u);
+  EXPECT_EQ(crLf["diagnostics"][0]["message"], "No PASS definition (in INITIAL command)");
+  EXPECT_EQ(crLf["diagnostics"][0]["range"]["start"], json({{"line", 2}, {"character", 9}}));
 }
 
 TEST(LanguageServer, HoverCompletionDefinitionAndSymbols) {

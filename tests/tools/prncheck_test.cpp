@@ -208,6 +208,12 @@ TEST_F(PrncheckRun, HelpVersionAndWrongCommandLines) {
       {{"--format=xml", "d.txt"},
        "prncheck: invalid argument 'xml' for '--format' (valid arguments: text, json)\n"},
       {{"-w=1", "d.txt"}, "prncheck: option '-w' takes no value\n"},
+      {{"--max-errors=-1", "d.txt"},
+       "prncheck: invalid argument '-1' for '--max-errors' (valid arguments: a count of errors, "
+       "0 for no limit)\n"},
+      {{"--max-errors", "d.txt"},
+       "prncheck: invalid argument 'd.txt' for '--max-errors' (valid arguments: a count of "
+       "errors, 0 for no limit)\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.args), 2);

@@ -56,8 +56,9 @@ bool readsOneLine(const CommandEntry& command) {
 // command of several lines or a word that is no command, every line up to the next whose
 // first word is a command word. Until a blank or comment line ends the failed command's block
 // a keyword of that block is no command (UNDERLINE's PASS); a font's tables go on over blank
-// lines and read a lone ';' as a code, so in a font its LOAD is never a command.
-void skipFailedCommand(Reader& reader, std::string_view word, std::uint64_t commandLine,
+// lines and read a lone ';' as a code, so in a font its LOAD is never a command. True when
+// the reading goes on at the blank or comment line that ended the failed command's block.
+bool skipFailedCommand(Reader& reader, std::string_view word, std::uint64_t commandLine,
                        Fault fault) {
   const CommandEntry* failed = findCommand(word);
   // A part the block needs is missing where the block ended: at a blank or comment line or a
@@ -67,10 +68,10 @@ void skipFailedCommand(Reader& reader, std::string_view word, std::uint64_t comm
       fault == Fault::Missing && failed && failed->opensBlock() && reader.tokenLine() > commandLine;
   if (blockEnded &&
       (reader.atLineOrInputEnd() || reader.token()[0] == ';' || findCommand(reader.token())))
-    return;
+    return !findCommand(reader.token());
   if (!(reader.firstWordOfLine() && reader.tokenLine() > commandLine) && !reader.atEmpty())
     reader.skipLine();
-  if (failed && readsOneLine(*failed)) return;
+  if (failed && readsOneLine(*failed)) return false;
   const bool endsAtBlankOrComment = !failed || failed->block != BlockKeywords::Font;
   bool inBlock = !blockEnded;
   while (!reader.atEmpty()) {
@@ -78,9 +79,10 @@ void skipFailedCommand(Reader& reader, std::string_view word, std::uint64_t comm
     if (endsAtBlankOrComment && (token[0] == ';' || reader.atEndOfLine()))
       inBlock = false;
     else if (!reader.atEndOfLine() && findCommand(token) && !(inBlock && ownsKeyword(word, token)))
-      return;
+      return false;
     reader.skipLine();
   }
+  return false;
 }
 
 }  // namespace
@@ -112,8 +114,7 @@ void readCommandsRecovering(Translation& t, RecoveryListener& listener) {
       listener.onError(diagnostic);
       const std::string failed = reader.commandName;
       keepFailedCommand(t, failed);
-      skipFailedCommand(reader, failed, line, diagnostic.fault());
-      blockOpen = false;
+      blockOpen = skipFailedCommand(reader, failed, line, diagnostic.fault());
     }
   }
 }

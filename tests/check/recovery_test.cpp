@@ -138,12 +138,17 @@ std::string repeated(std::string_view line, int count) {
   return text;
 }
 
-// Each error line of the text report, without its excerpt.
+// Each error and note line of the text report, without the file and the excerpts.
 std::vector<std::string> errorLines(const std::string& text) {
   std::vector<std::string> lines;
-  for (const Finding& finding : checkDescriptionBytes("d.txt", text, {false}).findings)
+  const auto add = [&](const Finding& finding) {
     lines.push_back(std::to_string(finding.line) + ":" + std::to_string(finding.column) + " " +
-                    findingMessage(finding));
+                    (finding.severity == Severity::Note ? "note: " : "") + findingMessage(finding));
+  };
+  for (const Finding& finding : checkDescriptionBytes("d.txt", text, {false}).findings) {
+    add(finding);
+    for (const Finding& note : finding.notes) add(note);
+  }
   return lines;
 }
 
@@ -185,26 +190,40 @@ INSTANTIATE_TEST_SUITE_P(
         RecoveryCase{"after a command of one line the next line is read, whatever it is",
                      "INIT esc\ninit ESC\n",
                      {"1:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
-                      "2:1 Unknown command (in init command)"}},
+                      "1:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is",
+                      "2:1 Unknown command (in init command)",
+                      "2:1 note: command words are upper case: 'init' is no command, 'INIT' is"}},
         RecoveryCase{"after an unknown word, the lines up to the next command word are its",
                      "FOMT a\n WIDTH 1\n\n LAST 3\nINIT esc\n",
                      {"1:1 Unknown command (in FOMT command)",
-                      "5:6 Bad ASCII code mnemonics 'esc' (in INIT command)"}},
+                      "5:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
+                      "5:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is"}},
         RecoveryCase{"a failed font's LOAD line is no LOAD command, even past a blank line",
                      "FONT a\n TRANSLATION\n\n LOAD f.BIN\n WIDTH 1\nINIT esc\n",
                      {"2:13 TRANSLATION not yet implemented in font 'a' (in FONT command)",
-                      "6:6 Bad ASCII code mnemonics 'esc' (in INIT command)"}},
+                      "6:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
+                      "6:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is"}},
         RecoveryCase{"a block that ends without a part it needs is over: what follows is read",
                      "FONT a\n FIRST 1\n\n LOAD f.BIN\n WIDTH 1\n",
                      {"3:1 WIDTH not defined in font 'a' (in FONT command)",
                       "5:2 Unknown command (in WIDTH command)"}},
-        RecoveryCase{"the misspelt keyword that ended a block is the block's",
-                     "FONT a\n width 12\nFOO\nINIT esc\n",
-                     {"2:2 WIDTH not defined in font 'a' (in FONT command)",
-                      "4:6 Bad ASCII code mnemonics 'esc' (in INIT command)"}},
+        RecoveryCase{"the blank line that ended a failed block is the note's",
+                     "FONT a\n FIRST 1\n\n WIDTH 1\n",
+                     {"3:1 WIDTH not defined in font 'a' (in FONT command)",
+                      "4:2 Unknown command (in WIDTH command)",
+                      "3:1 note: a blank or comment line ends the block; this line was read as a "
+                      "new command"}},
+        RecoveryCase{
+            "the misspelt keyword that ended a block is the block's",
+            "FONT a\n width 12\nFOO\nINIT esc\n",
+            {"2:2 WIDTH not defined in font 'a' (in FONT command)",
+             "2:2 note: keywords are upper case: 'width' is no keyword of FONT, 'WIDTH' is",
+             "4:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
+             "4:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is"}},
         RecoveryCase{"a failed block's keyword that is a command word is the block's",
                      "UNDERLINE\n ON esc\n PASS 1\n",
-                     {"2:5 Bad ASCII code mnemonics 'esc' (in UNDERLINE command)"}},
+                     {"2:5 Bad ASCII code mnemonics 'esc' (in UNDERLINE command)",
+                      "2:5 note: control-code names are upper case: 'esc' is no name, 'ESC' is"}},
         RecoveryCase{"a full table ends the check",
                      repeated("LOAD f.BIN\n", 20) + "INIT esc\n",
                      {"20:1 Too many LOAD's (in LOAD command)"}}));

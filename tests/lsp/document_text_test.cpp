@@ -35,6 +35,21 @@ TEST(DocumentText, BecomesCodePage866WithPlacesKept) {
   EXPECT_EQ(text.unmappable()[1].range.end, (Position{2, 3}));
 }
 
+// No place counts a carriage return: a line's end is before it, and so is the end of the text.
+TEST(DocumentText, NoPlaceStandsAfterACarriageReturn) {
+  struct Case {
+    const char* utf8;
+    std::size_t offset;
+    Position position;
+  };
+  for (const Case& c :
+       {Case{"ab\r\n", 2, {0, 2}}, Case{"ab\r\n", 3, {1, 0}}, Case{"ab\r", 2, {0, 2}},
+        Case{"ab\r\r\n", 2, {1, 0}}, Case{"ab\r\x1A\r\n", 2, {0, 2}}}) {
+    EXPECT_EQ(DocumentText(c.utf8).positionOf(c.offset), c.position)
+        << testing::PrintToString(c.utf8) << " " << c.offset;
+  }
+}
+
 TEST(DocumentText, PositionsPastALineOrTheText) {
   const DocumentText text("ab\ncd");
   EXPECT_EQ(text.offsetAt({0, 9}), 2u);  // the line's end, its line feed

@@ -35,17 +35,22 @@ foreach(program prncomp prncheck prndecomp prnls)
   endif()
 endforeach()
 
-# Vim's syntax, file type and compiler files go where every Vim looks (Debian's runtime path
-# holds share/vim/vimfiles), and where Neovim looks (share/nvim/site); the TextMate grammar is
-# for the editors that read one.
+# Vim's syntax, file type, compiler and ALE files go where every Vim looks (Debian's runtime
+# path holds share/vim/vimfiles), and with Neovim's own Lua files where Neovim looks
+# (share/nvim/site); the TextMate grammar is for the editors that read one.
 foreach(runtime vim/vimfiles nvim/site)
   install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/
     DESTINATION ${CMAKE_INSTALL_DATADIR}/${runtime} FILES_MATCHING PATTERN "*.vim")
 endforeach()
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/editors/nvim/
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/nvim/site FILES_MATCHING PATTERN "*.lua")
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/editors/textmate/prndesc.tmLanguage.json
   DESTINATION ${CMAKE_INSTALL_DATADIR}/prncomp)
+# Emacs looks in share/emacs/site-lisp.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/editors/emacs/prndesc-mode.el
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/emacs/site-lisp)
 
-# The Debian package's own files: its copyright file, its changelog and lintian's overrides,
+# The Debian package's own files: its copyright file and its changelog,
 # added by cmake/debian-files.cmake as cpack stages the package. The changelog's latest entry
 # must be this version.
 file(STRINGS packaging/debian/changelog PRN_CHANGELOG_TOP LIMIT_COUNT 1)

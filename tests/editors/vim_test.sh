@@ -112,7 +112,8 @@ ale)
   PATH=$work/bin:$PATH run_vim a.prd --cmd 'packadd ale'
   cat >wanted <<'END'
 linters: prnls
-3:10:E:prnls: Bad ASCII code mnemonics 'esc' (in INIT command)
+3:10:W:prnls: control-code names are upper case: 'esc' is no name, 'ESC' is
+3:10:E:prnls: Bad ASCII code mnemonics 'esc' (in INIT command) note: control-code names are upper case: 'esc' is no name, 'ESC' is
 END
   diff -u wanted actual
   ;;

@@ -90,6 +90,10 @@ const FaultKind kFaultKinds[] = {
     {"INITIAL", [](const std::string&) { return std::string("INITIAL nosuch\n"); }, 0},
     {"FONT", [](const std::string& l) { return l + " TRANSLATION\n"; }, 1},
     {"GRAPHICS", [](const std::string& l) { return l + " DENSITY x\n"; }, 1},
+    {"HORIZONTAL", [](const std::string& l) { return l + " HMI x\n"; }, 1},
+    {"VERTICAL", [](const std::string& l) { return l + " VMI x\n"; }, 1},
+    {"UNDERLINE", [](const std::string& l) { return l + " BIT x\n"; }, 1},
+    {"PRINT", [](const std::string& l) { return l + " ON qqq\n"; }, 1},
     {"ASSIGNMENT", [](const std::string& l) { return l + " F0 nosuch\n"; }, 1},
     {"PASS", [](const std::string& l) { return afterWord(l, "PASS", " Z=1"); }, 0},
 };

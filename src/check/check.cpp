@@ -380,17 +380,13 @@ class ErrorCollector final : public RecoveryListener {
                  const std::string& file, const CheckOptions& options)
       : tracker_(tracker), watcher_(watcher), reader_(reader), file_(file), options_(options) {}
 
-  void onError(const Diagnostic& diagnostic) override {
-    add(
-        diagnostic, [&] { return tracker_.placeOfToken(); }, true);
-  }
+  void onError(const Diagnostic& diagnostic) override { add(diagnostic, false); }
 
   void onBlockEnded(const Reader&) override { watcher_.blockEnded(); }
 
-  // `placeOf` makes the error's place; `explained`: the error was met while reading the
-  // commands, where notes can explain it.
-  template <typename PlaceOf>
-  void add(const Diagnostic& diagnostic, PlaceOf&& placeOf, bool explained) {
+  // An error at the reader's token, where notes can explain it, or one of the checks of the
+  // whole description, which find what is missing at its end.
+  void add(const Diagnostic& diagnostic, bool atTextEnd) {
     ++count_;
     // A letter saved as UTF-8 is two bytes, which no sequence reads as a code.
     if (diagnostic.fault() == Fault::BadMnemonic)
@@ -400,8 +396,8 @@ class ErrorCollector final : public RecoveryListener {
       return;
     }
     PendingError error;
-    error.error.place = placeOf();
-    if (explained)
+    error.error.place = atTextEnd ? tracker_.placeOfTextEnd() : tracker_.placeOfToken();
+    if (!atTextEnd)
       error.notes = NoteFinder(reader_, watcher_, diagnostic.fault(), error.error.place).find();
     Finding& finding = error.error.finding;
     finding.file = file_;
@@ -463,12 +459,8 @@ FileReport checkDescription(const std::string& name, RawInput& input, const Chec
       report.unreadable = true;
       report.findings.push_back(
           unreadableFinding(name, messageOf(diagnostic), kReadFailed, stream.failureReason()));
-    } else if (commandsRead) {
-      // The checks of the whole description find what is missing at its end.
-      errors.add(
-          diagnostic, [&] { return tracker.placeOfTextEnd(); }, false);
     } else {
-      errors.onError(diagnostic);
+      errors.add(diagnostic, commandsRead);
     }
   }
   report.hasError = report.unreadable || errors.any();

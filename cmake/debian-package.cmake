@@ -28,7 +28,7 @@ function(prn_install_man_page page)
   endif()
 endfunction()
 
-foreach(program prncomp prncheck prndecomp prnls)
+foreach(program prncomp prncheck prndecomp prnfmt prnls)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     prn_install_man_page(${program})
@@ -75,7 +75,9 @@ set(CPACK_PACKAGE_DESCRIPTION [[prncomp translates printer driver descriptions, 
 line-oriented command language, into the binary driver files that the QUORVEN
 text processor loads, and lists driver files back as text. prncheck reports
 the first error of a description with its line and column, prndecomp writes a
-driver file back as a description, and prnls is a language server for editors.]])
+driver file back as a description, prnfmt lays descriptions out in one
+canonical way without changing their driver, and prnls is a language server
+for editors.]])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

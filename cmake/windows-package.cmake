@@ -1,6 +1,6 @@
 # The Windows zip: one folder holding the programs, a short README, the licence and the editor
 # files, nothing to install. `cpack --preset windows` (or `cpack -G ZIP` in build/windows) builds it.
-foreach(program IN ITEMS prncomp prndecomp prncheck prnls)
+foreach(program IN ITEMS prncomp prndecomp prncheck prnfmt prnls)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION .)
   endif()

@@ -1,8 +1,9 @@
 -- A session of a real editor with prnls, configured as the manual page says: the file type
 -- comes from the project's Vim files, and a FileType autocommand starts the server. The
 -- session opens a description, waits for its diagnostics, types a line with a mistake and
--- waits for the new ones, then asks for a hover and a completion, fixes three slips by code
--- actions and asks for inlay hints; $OUT receives what came.
+-- waits for the new ones, then asks for a hover and a completion, puts in a text with several
+-- mistakes and waits for all of them, fixes three slips by code actions and asks for inlay
+-- hints; $OUT receives what came.
 local out = assert(io.open(os.getenv('OUT'), 'w'))
 vim.opt.runtimepath:prepend(os.getenv('VIMFILES'))
 vim.cmd('filetype plugin on')
@@ -23,16 +24,19 @@ local function diagnostics(label)
     out:write(string.format('%s %d:%d %d %s\n', label, d.lnum, d.col, d.severity, d.message))
   end
 end
+local function waitForLine(line)
+  vim.wait(10000, function()
+    for _, d in ipairs(vim.diagnostic.get(buffer)) do
+      if d.lnum == line then return true end
+    end
+    return false
+  end, 20)
+end
 vim.wait(10000, function() return #vim.diagnostic.get(buffer) > 0 end, 20)
 diagnostics('opened')
 -- Typing: a line whose control-code name is in lower case.
 vim.api.nvim_buf_set_lines(buffer, 3, 3, false, { 'INIT esc' })
-vim.wait(10000, function()
-  for _, d in ipairs(vim.diagnostic.get(buffer)) do
-    if d.lnum == 3 then return true end
-  end
-  return false
-end, 20)
+waitForLine(3)
 diagnostics('typed')
 
 local client = vim.lsp.get_client_by_id(vim.lsp.get_active_clients()[1].id)
@@ -48,44 +52,56 @@ for _, item in ipairs((completion and completion.result) or {}) do
   out:write('completion ' .. item.label .. '\n')
 end
 
-local typed = vim.diagnostic.get(buffer, { severity = vim.diagnostic.severity.ERROR })[1]
--- Three slips, reported one at a time, each fixed by one code action: a keyword in lower
--- case, a tab before a keyword, a blank line that cuts a block.
+-- Mistakes in separate commands, one of them explained by a note at the blank line that ended
+-- a block: each diagnostic on one line of $OUT, the lines of its message joined by " | ".
+vim.api.nvim_buf_set_lines(buffer, 0, -1, false, {
+  'FONT roman', '   WIDTH 12', 'INIT ESC esc', 'INITIAL italic', 'PRINT', '   ON ESC 1', '',
+  '   OFF ESC 0' })
+waitForLine(7)
+local shown = vim.diagnostic.get(buffer)
+out:write('several ' .. #shown .. '\n')
+for _, d in ipairs(shown) do
+  out:write(string.format('several %d:%d %d %s\n', d.lnum, d.col, d.severity,
+                          (d.message:gsub('\n', ' | '))))
+end
+-- Three slips, each fixed by one code action: a keyword in lower case, a tab before a
+-- keyword, a blank line that cuts a block. The first error's first action is taken, and the
+-- next only once the error it answered is gone.
 vim.api.nvim_buf_set_lines(buffer, 0, -1, false, {
   'FONT roman', '   width 12', '\tLAST 126', 'INITIAL roman', 'INIT ESC * 1 %2d',
   'PASS N=1 Q=1', '   P1 V=8 S=0', 'GRAPHICS', '   DENSITY 60', 'VERTICAL', '   MOVEMENT LF',
   '   VMI 6', '', '   MAX 66', 'ASSIGNMENT standard',
 })
-local function firstError(unlike)
-  for _, d in ipairs(vim.diagnostic.get(buffer, { severity = vim.diagnostic.severity.ERROR })) do
-    if not unlike or d.message ~= unlike.message or d.lnum ~= unlike.lnum then return d end
+local function errors()
+  return vim.diagnostic.get(buffer, { severity = vim.diagnostic.severity.ERROR })
+end
+local function shows(error)
+  for _, d in ipairs(errors()) do
+    if d.lnum == error.lnum and d.message == error.message then return true end
   end
-  return nil
+  return false
 end
-local function errorOtherThan(unlike)
-  local found
-  vim.wait(10000, function()
-    found = firstError(unlike)
-    -- The fixed text may hold no error at all: then the wait ends on the old one's going.
-    return found ~= nil or (unlike ~= nil and #vim.diagnostic.get(buffer,
-      { severity = vim.diagnostic.severity.ERROR }) == 0)
-  end, 20)
-  return found
-end
-local slip = errorOtherThan(typed)
+vim.wait(10000, function()
+  for _, d in ipairs(errors()) do
+    if d.lnum == 1 then return true end
+  end
+  return false
+end, 20)
 for _ = 1, 3 do
+  local slip = errors()[1]
   if not slip then break end
   local range = { start = { line = slip.lnum, character = slip.col },
-                  ['end'] = { line = slip.end_lnum or slip.lnum, character = slip.end_col or slip.col } }
+                  ['end'] = { line = slip.end_lnum or slip.lnum,
+                              character = slip.end_col or slip.col } }
   local actions = client.request_sync('textDocument/codeAction',
     { textDocument = document, range = range, context = { diagnostics = {} } }, 5000, buffer)
   local action = actions and actions.result and actions.result[1]
   if not action then break end
   out:write('fixed ' .. slip.lnum .. ' ' .. action.title .. '\n')
   vim.lsp.util.apply_workspace_edit(action.edit, client.offset_encoding)
-  slip = errorOtherThan(slip)
+  vim.wait(10000, function() return not shows(slip) end, 20)
 end
-out:write('errors ' .. #vim.diagnostic.get(buffer, { severity = vim.diagnostic.severity.ERROR }) .. '\n')
+out:write('errors ' .. #errors() .. '\n')
 out:write('text ' .. table.concat(vim.api.nvim_buf_get_lines(buffer, 0, 3, false), '|') .. '\n')
 
 -- Neovim 0.7 shows no inlay hints, but asks for them as any request.

@@ -96,8 +96,9 @@ constexpr auto groupsOfOtherOf() {
 }
 
 // Which reading a word takes, and how many bytes it stores, by its first character and its
-// length (1, 2, 3, or more; no word has none, but a row for it spares a subtraction): each
-// entry the kind with the count above it.
+// length: a row for every length a window holds (1, 2, 3 and more read alike; no word has
+// none, but a row for it spares a subtraction), so that the length needs no bound. Each entry
+// the kind with the count above it.
 enum WordKind : std::uint8_t {
   NameReading,
   NumberReading,
@@ -106,11 +107,14 @@ enum WordKind : std::uint8_t {
   GroupOfOtherReading
 };
 inline constexpr unsigned kCountShift = 4;
+inline constexpr std::size_t kLongestStoredWord = kMaskWindow - 1;
 constexpr auto kindsOf() {
-  std::array<std::uint8_t, 5 * 256> kinds{};
-  for (std::size_t length = 1; length <= 4; ++length)
+  std::array<std::uint8_t, (kLongestStoredWord + 1) * 256> kinds{};
+  for (std::size_t length = 1; length <= kLongestStoredWord; ++length)
     for (int c = 0; c < 256; ++c) {
-      const char sample[4] = {static_cast<char>(c), '0', '0', '0'};
+      char sample[kLongestStoredWord] = {};
+      sample[0] = static_cast<char>(c);
+      for (std::size_t i = 1; i < length; ++i) sample[i] = '0';
       const std::string_view word(sample, length);
       const bool group = isParameterGroup(word);
       const WordKind kind = length == 1 ? SingleReading
@@ -195,11 +199,11 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
 
 }  // namespace sequence_detail
 
-// The word of `length` (1 or more) characters at `word`, ended by a separator or a NUL, with
-// 8 characters readable from it, as charCodeOf and parameterGroupOf read it; a number only
-// where it is sure to lie in 0 to 255 when `watched`. Worked out without a branch on the
-// kind of word, which in a sequence is as good as random: every reading is made from the same
-// 8 characters and the word's own is picked from them.
+// The word of `length` (1 to kLongestStoredWord) characters at `word`, ended by a separator or a
+// NUL, with 8 characters readable from it, as charCodeOf and parameterGroupOf read it; a number
+// only where it is sure to lie in 0 to 255 when `watched`. Worked out without a branch on the kind
+// of word, which in a sequence is as good as random: every reading is made from the same 8
+// characters and the word's own is picked from them.
 [[gnu::always_inline]] inline StoredWord storedWordAt(const char* word, std::size_t length,
                                                       bool watched) {
   using namespace sequence_detail;
@@ -232,7 +236,7 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   const std::uint32_t second = (low >> 8) & 0xFF;
   readings[GroupOfThreeReading] = tables.groupsOfThree[second] | (low & 0xFF0000);
   readings[GroupOfOtherReading] = tables.groupsOfOther[second];
-  const unsigned kind = tables.kinds[std::min<std::size_t>(length, 4) * 256 + first];
+  const unsigned kind = tables.kinds[length * 256 + first];
   return {readings[kind & ((1u << kCountShift) - 1)], kind >> kCountShift};
 }
 

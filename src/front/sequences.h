@@ -73,28 +73,36 @@ constexpr auto singlesOf() {
   return entries;
 }
 
-// Parameter groups by their second character: the bytes of a group of three characters but
-// its third, and the bytes of any other, as parameterGroupOf gives them.
-constexpr auto groupsOfThreeOf() {
-  std::array<std::uint32_t, 256> groups{};
+// Parameter groups by their second character, as parameterGroupOf gives them: in the low half
+// the bytes of a group of three characters but its third, in the high half those of any other,
+// so that one load gives both readings side by side.
+constexpr auto groupsOf() {
+  std::array<std::uint64_t, 256> groups{};
   for (int c = 0; c < 256; ++c) {
-    const char word[3] = {'%', static_cast<char>(c), '\0'};
-    const std::array<std::uint8_t, 3> group = parameterGroupOf({word, 3});
-    groups[static_cast<std::size_t>(c)] = group[0] | std::uint32_t{group[1]} << 8 | kStoredBit;
-  }
-  return groups;
-}
-constexpr auto groupsOfOtherOf() {
-  std::array<std::uint32_t, 256> groups{};
-  for (int c = 0; c < 256; ++c) {
-    const char word[2] = {'%', static_cast<char>(c)};
-    const std::array<std::uint8_t, 3> group = parameterGroupOf({word, 2});
+    const char three[3] = {'%', static_cast<char>(c), '\0'};
+    const std::array<std::uint8_t, 3> ofThree = parameterGroupOf({three, 3});
+    const std::array<std::uint8_t, 3> other = parameterGroupOf({three, 2});
+    const std::uint32_t ofOther =
+        other[0] | std::uint32_t{other[1]} << 8 | std::uint32_t{other[2]} << 16 | kStoredBit;
     groups[static_cast<std::size_t>(c)] =
-        group[0] | std::uint32_t{group[1]} << 8 | std::uint32_t{group[2]} << 16 | kStoredBit;
+        (ofThree[0] | std::uint32_t{ofThree[1]} << 8 | kStoredBit) | std::uint64_t{ofOther} << 32;
   }
   return groups;
 }
 
+// The weights of up to three leading digits, by where the first character that is no digit
+// stands (the count of zero bits below its mark, 8 a character): multiplied into the digits'
+// values, one a byte, they sum in the third byte of the product, each weighted by its place,
+// with no carry out of the bytes below. For none, and for a fourth place, no weight.
+constexpr auto digitWeightsOf() {
+  std::array<std::uint32_t, 32> weights{};
+  for (std::size_t digits = 1; digits <= 3; ++digits) {
+    std::uint32_t weight = 0, place = 1;
+    for (std::size_t i = digits; i-- > 0; place *= 10) weight |= place << (8 * (2 - i));
+    weights[8 * digits + 7] = weight;
+  }
+  return weights;
+}
 // Which reading a word takes, and how many bytes it stores, by its first character and its
 // length: a row for every length a window holds (1, 2, 3 and more read alike; no word has
 // none, but a row for it spares a subtraction), so that the length needs no bound. Each entry
@@ -130,6 +138,7 @@ constexpr auto kindsOf() {
 // The names as stored words, by a perfect hash of a word's first three characters: one probe,
 // and a compare that picks the word or 0. A two-letter name is there once for each character
 // that can end it, so that the third character read needs no mask.
+inline constexpr unsigned kNameSlotBits = 9;
 struct NameSlot {
   std::uint32_t key;
   std::uint32_t stored;
@@ -142,7 +151,6 @@ constexpr std::uint32_t nameKey(std::string_view word, char after) {
   return key;
 }
 inline constexpr char kWordEnds[] = {kBlank, kOneCharacterTokens[0], kOneCharacterTokens[1], '\0'};
-inline constexpr unsigned kNameSlotBits = 9;
 // Calls each(word, after) for every name and character that can end it, as the slots hold them.
 template <typename Each>
 constexpr void forEachNameEnding(Each&& each) {
@@ -172,8 +180,8 @@ constexpr auto nameSlotsOf() {
 // The tables in one object, so that the loop that reads them holds one address for all.
 struct WordTables {
   decltype(singlesOf()) singles = singlesOf();
-  decltype(groupsOfThreeOf()) groupsOfThree = groupsOfThreeOf();
-  decltype(groupsOfOtherOf()) groupsOfOther = groupsOfOtherOf();
+  decltype(groupsOf()) groups = groupsOf();
+  decltype(digitWeightsOf()) digitWeights = digitWeightsOf();
   decltype(kindsOf()) kinds = kindsOf();
   decltype(nameSlotsOf()) names = nameSlotsOf();
 };
@@ -222,20 +230,22 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   const std::uint32_t nonDigits = ((low - 0x30303030u) | (low + 0x46464646u)) & 0x80808080u;
   std::uint32_t number;
   if (nonDigits != 0) [[likely]] {
-    // Up to three leading digits, the last moved to the third byte: it becomes their value
-    // modulo 256 in the product, whose lower bytes stay below 100.
-    const auto digitBits = static_cast<unsigned>(std::countr_zero(nonDigits)) & 24;
-    const std::uint32_t value = (((low & 0x0F0F0Fu) << (24 - digitBits)) * 0x640A01u) >> 16;
+    // Up to three leading digits, each weighted by its place: their value modulo 256 in the
+    // product's third byte.
+    const auto mark = static_cast<unsigned>(std::countr_zero(nonDigits));
+    const std::uint32_t value = ((low & 0x0F0F0Fu) * tables.digitWeights[mark]) >> 16;
     // Watched, a number must lie in 0 to 255 to be stored without a word to the observer.
-    const bool stored = !watched || digitBits < 24 || first < '2';
+    const bool stored = !watched || mark < 24 || first < '2';
     number = stored ? (value & 0xFF) | kStoredBit : 0;
   } else {
     number = watched ? 0 : storedLongNumber(head);
   }
   readings[NumberReading] = number;
   const std::uint32_t second = (low >> 8) & 0xFF;
-  readings[GroupOfThreeReading] = tables.groupsOfThree[second] | (low & 0xFF0000);
-  readings[GroupOfOtherReading] = tables.groupsOfOther[second];
+  // The group of three takes its third character as it stands.
+  const std::uint64_t groups = tables.groups[second] | (low & 0xFF0000);
+  static_assert(GroupOfOtherReading == GroupOfThreeReading + 1);
+  std::memcpy(&readings[GroupOfThreeReading], &groups, sizeof groups);
   const unsigned kind = tables.kinds[length * 256 + first];
   return {readings[kind & ((1u << kCountShift) - 1)], kind >> kCountShift};
 }

@@ -92,13 +92,13 @@ constexpr auto groupsOf() {
 
 // The weights of up to three leading digits, by where the first character that is no digit
 // stands (the count of zero bits below its mark, 8 a character): multiplied into the digits'
-// values, one a byte, they sum in the third byte of the product, each weighted by its place,
+// values, one a byte, they sum in the top byte of the product, each weighted by its place,
 // with no carry out of the bytes below. For none, and for a fourth place, no weight.
 constexpr auto digitWeightsOf() {
   std::array<std::uint32_t, 32> weights{};
   for (std::size_t digits = 1; digits <= 3; ++digits) {
     std::uint32_t weight = 0, place = 1;
-    for (std::size_t i = digits; i-- > 0; place *= 10) weight |= place << (8 * (2 - i));
+    for (std::size_t i = digits; i-- > 0; place *= 10) weight |= place << (8 * (3 - i));
     weights[8 * digits + 7] = weight;
   }
   return weights;
@@ -231,12 +231,12 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   std::uint32_t number;
   if (nonDigits != 0) [[likely]] {
     // Up to three leading digits, each weighted by its place: their value modulo 256 in the
-    // product's third byte.
+    // product's top byte.
     const auto mark = static_cast<unsigned>(std::countr_zero(nonDigits));
-    const std::uint32_t value = ((low & 0x0F0F0Fu) * tables.digitWeights[mark]) >> 16;
+    const std::uint32_t value = ((low & 0x0F0F0Fu) * tables.digitWeights[mark]) >> 24;
     // Watched, a number must lie in 0 to 255 to be stored without a word to the observer.
     const bool stored = !watched || mark < 24 || first < '2';
-    number = stored ? (value & 0xFF) | kStoredBit : 0;
+    number = stored ? value | kStoredBit : 0;
   } else {
     number = watched ? 0 : storedLongNumber(head);
   }

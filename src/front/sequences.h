@@ -120,9 +120,13 @@ constexpr auto kindsOf() {
   std::array<std::uint8_t, (kLongestStoredWord + 1) * 256> kinds{};
   for (std::size_t length = 1; length <= kLongestStoredWord; ++length)
     for (int c = 0; c < 256; ++c) {
-      char sample[kLongestStoredWord] = {};
-      sample[0] = static_cast<char>(c);
-      for (std::size_t i = 1; i < length; ++i) sample[i] = '0';
+      // A word of four characters stands for every longer one.
+      if (length > 4) {
+        kinds[length * 256 + static_cast<std::size_t>(c)] =
+            kinds[4 * 256 + static_cast<std::size_t>(c)];
+        continue;
+      }
+      const char sample[4] = {static_cast<char>(c), '0', '0', '0'};
       const std::string_view word(sample, length);
       const bool group = isParameterGroup(word);
       const WordKind kind = length == 1 ? SingleReading

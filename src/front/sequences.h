@@ -46,12 +46,12 @@ constexpr std::array<std::uint8_t, 3> parameterGroupOf(std::string_view word) {
   return {kParameterGroup, kParameterGroup, static_cast<std::uint8_t>(word[1])};
 }
 
-// How the sequence reader stores a word in place: its bytes, the first lowest, with
-// kStoredBit set above them where it is stored so (it is not for the end of the line, no code
-// or a number it cannot tell in place, which it reads as the current token instead), and
-// how many bytes that is. The count comes from the word's first character and length alone,
-// so that the place of the next word's bytes never waits for this one's to be worked out.
-inline constexpr std::uint32_t kStoredBit = std::uint32_t{1} << 24;
+// How the sequence reader stores a word in place: its bytes, the first lowest, and above them
+// how many bytes that is, 0 where it is not stored so (the end of the line, no code, or a
+// number it cannot tell in place, which it reads as the current token instead). A reading
+// carries its own count, so that one test of it tells both whether and how much to store.
+inline constexpr std::uint32_t kStoredBit = std::uint32_t{1} << 24;  // a count of one
+inline constexpr std::uint32_t kGroupStored = std::uint32_t{3} << 24;
 struct StoredWord {
   std::uint32_t bytes;
   std::size_t count;
@@ -83,9 +83,9 @@ constexpr auto groupsOf() {
     const std::array<std::uint8_t, 3> ofThree = parameterGroupOf({three, 3});
     const std::array<std::uint8_t, 3> other = parameterGroupOf({three, 2});
     const std::uint32_t ofOther =
-        other[0] | std::uint32_t{other[1]} << 8 | std::uint32_t{other[2]} << 16 | kStoredBit;
+        other[0] | std::uint32_t{other[1]} << 8 | std::uint32_t{other[2]} << 16 | kGroupStored;
     groups[static_cast<std::size_t>(c)] =
-        (ofThree[0] | std::uint32_t{ofThree[1]} << 8 | kStoredBit) | std::uint64_t{ofOther} << 32;
+        (ofThree[0] | std::uint32_t{ofThree[1]} << 8 | kGroupStored) | std::uint64_t{ofOther} << 32;
   }
   return groups;
 }
@@ -103,10 +103,9 @@ constexpr auto digitWeightsOf() {
   }
   return weights;
 }
-// Which reading a word takes, and how many bytes it stores, by its first character and its
-// length: a row for every length a window holds (1, 2, 3 and more read alike; no word has
-// none, but a row for it spares a subtraction), so that the length needs no bound. Each entry
-// the kind with the count above it.
+// Which reading a word takes by its first character and its length: a row for every length a
+// window holds (1, 2, 3 and more read alike; no word has none, but a row for it spares a
+// subtraction), so that the length needs no bound.
 enum WordKind : std::uint8_t {
   NameReading,
   NumberReading,
@@ -114,7 +113,6 @@ enum WordKind : std::uint8_t {
   GroupOfThreeReading,
   GroupOfOtherReading
 };
-inline constexpr unsigned kCountShift = 4;
 inline constexpr std::size_t kLongestStoredWord = kMaskWindow - 1;
 constexpr auto kindsOf() {
   std::array<std::uint8_t, (kLongestStoredWord + 1) * 256> kinds{};
@@ -133,8 +131,7 @@ constexpr auto kindsOf() {
                             : group     ? (length == 3 ? GroupOfThreeReading : GroupOfOtherReading)
                             : startsWithDigit(word) ? NumberReading
                                                     : NameReading;
-      kinds[length * 256 + static_cast<std::size_t>(c)] =
-          static_cast<std::uint8_t>(kind | (group ? 3 : 1) << kCountShift);
+      kinds[length * 256 + static_cast<std::size_t>(c)] = kind;
     }
   return kinds;
 }
@@ -251,7 +248,8 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   static_assert(GroupOfOtherReading == GroupOfThreeReading + 1);
   std::memcpy(&readings[GroupOfThreeReading], &groups, sizeof groups);
   const unsigned kind = tables.kinds[length * 256 + first];
-  return {readings[kind & ((1u << kCountShift) - 1)], kind >> kCountShift};
+  const std::uint32_t reading = readings[kind];
+  return {reading, reading >> 24};
 }
 
 // The current token as a character code (charCodeOf); a two-character token that is no

@@ -188,20 +188,22 @@ void Reader::readTokensWhile(Take&& take) {
     const TokenWindow window = tokenWindowAt<Width>(base, stream_.limit());
     std::uint64_t starts = window.starts;
     // Only the tokens that end before what can be read: their count is the loop's.
-    std::uint64_t lasts =
+    const std::uint64_t whole =
         window.readable <= 1 ? 0 : window.lasts & (~std::uint64_t{0} >> (65 - window.readable));
+    std::uint64_t lasts = whole;
     for (; lasts != 0; starts &= starts - 1, lasts &= lasts - 1) {
       // Neither mask is empty here: every last has its start.
       const auto start = static_cast<unsigned>(__builtin_ctzll(starts));
       const auto end = static_cast<unsigned>(__builtin_ctzll(lasts)) + 1;
       const char* const first = base + start;
       if (!take(std::string_view(first, end - start))) {
-        lineBegun_ |= taken || stop;
+        lineBegun_ |= taken || stop || lasts != whole;
         takeToken<Width>(first, {base + end + 1, static_cast<unsigned char>(base[end])});
         return;
       }
-      stop = base + end;
     }
+    // Every whole token was handed over: the last of them ended the window's run.
+    if (whole != 0) stop = base + (64 - std::countl_zero(whole));
     if (starts == 0) {
       // Blanks to the end of the window, after the last token, unless the window holds less.
       if (window.readable < Width) break;

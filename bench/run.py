@@ -5,7 +5,8 @@ prncomp translating each generated description (the two worst cases, tidy and as
 hand, among them) against `md5sum` and `wc -w` reading it, and
 the shipped example against `cat`; `prncomp show` on the largest driver against
 `od -An -tx1`; prncheck on the worst case against prncomp translating it; prndecomp on the
-largest driver against `od -An -tx1`. Each ratio is the median over paired runs (the program,
+largest driver against `od -An -tx1`; prnfmt laying out the worst case as spelt by hand (and
+checking that it translates as before) against `cat`, with its time per megabyte. Each ratio is the median over paired runs (the program,
 then the yardstick, back to back). Also prints each program's peak resident memory. The
 figures are reported, not tested: the last lines say which targets they meet.
 """
@@ -77,8 +78,9 @@ def main():
     root = Path(__file__).resolve().parent.parent
     build = root / "build" / "bench"
     programs = root / "build" / "default"
-    prncomp, prncheck, prndecomp = (str(programs / name)
-                                    for name in ("prncomp", "prncheck", "prndecomp"))
+    prncomp, prncheck, prndecomp, prnfmt = (str(programs / name)
+                                            for name in ("prncomp", "prncheck", "prndecomp",
+                                                         "prnfmt"))
     subprocess.run([sys.executable, str(root / "bench" / "generate.py"), str(build)], check=True)
     targets = Targets()
     peaks = {}
@@ -110,6 +112,13 @@ def main():
                        [prncomp, worst_source, str(build / "worst-again.drv")])
     targets.at_most("check worst.txt / translate worst.txt", ratio, 2.0)
     compare("decompile worst.drv / od -An -tx1", [prndecomp, worst], ["od", "-An", "-tx1", worst])
+
+    varied = str(build / "varied.txt")
+    compare("format varied.txt / cat", [prnfmt, varied], ["cat", varied])
+    seconds = statistics.median(timed([prnfmt, varied]) for _ in range(RUNS))
+    per_mb = seconds * 1000 / (os.path.getsize(varied) / 1e6)
+    print(f"format varied.txt: {per_mb:.1f} ms per MB")
+    targets.at_most("format varied.txt, per MB", per_mb, 100, " ms")
 
     targets.at_most("peak memory translating worst.txt", peaks["worst"] / MIB, 8, " MiB")
     targets.at_most("peak memory translating late.txt, above worst.txt's",

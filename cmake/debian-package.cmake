@@ -28,24 +28,29 @@ function(prn_install_man_page page)
   endif()
 endfunction()
 
-foreach(program prncomp prncheck prndecomp prnls)
+foreach(program prncomp prncheck prndecomp prnfmt prnls)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     prn_install_man_page(${program})
   endif()
 endforeach()
 
-# Vim's syntax, file type and compiler files go where every Vim looks (Debian's runtime path
-# holds share/vim/vimfiles), and where Neovim looks (share/nvim/site); the TextMate grammar is
-# for the editors that read one.
+# Vim's syntax, file type, compiler and ALE files go where every Vim looks (Debian's runtime
+# path holds share/vim/vimfiles), and with Neovim's own Lua files where Neovim looks
+# (share/nvim/site); the TextMate grammar is for the editors that read one.
 foreach(runtime vim/vimfiles nvim/site)
   install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/
     DESTINATION ${CMAKE_INSTALL_DATADIR}/${runtime} FILES_MATCHING PATTERN "*.vim")
 endforeach()
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/editors/nvim/
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/nvim/site FILES_MATCHING PATTERN "*.lua")
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/editors/textmate/prndesc.tmLanguage.json
   DESTINATION ${CMAKE_INSTALL_DATADIR}/prncomp)
+# Emacs looks in share/emacs/site-lisp.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/editors/emacs/prndesc-mode.el
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/emacs/site-lisp)
 
-# The Debian package's own files: its copyright file, its changelog and lintian's overrides,
+# The Debian package's own files: its copyright file and its changelog,
 # added by cmake/debian-files.cmake as cpack stages the package. The changelog's latest entry
 # must be this version.
 file(STRINGS packaging/debian/changelog PRN_CHANGELOG_TOP LIMIT_COUNT 1)
@@ -70,7 +75,9 @@ set(CPACK_PACKAGE_DESCRIPTION [[prncomp translates printer driver descriptions, 
 line-oriented command language, into the binary driver files that the QUORVEN
 text processor loads, and lists driver files back as text. prncheck reports
 the first error of a description with its line and column, prndecomp writes a
-driver file back as a description, and prnls is a language server for editors.]])
+driver file back as a description, prnfmt lays descriptions out in one
+canonical way without changing their driver, and prnls is a language server
+for editors.]])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

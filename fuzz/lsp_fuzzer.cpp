@@ -72,6 +72,28 @@ class SessionMaker {
                                position.dump() + "}");
   }
 
+  json position() {
+    return {{"line", data_.ConsumeIntegralInRange(0, 40)},
+            {"character", data_.ConsumeIntegralInRange(0, 120)}};
+  }
+
+  // A request on the whole document: its outline, its formatting, or a range's.
+  std::string wholeDocumentRequest() {
+    const std::string target = R"({"textDocument":{"uri":")" + uri() + R"("})";
+    switch (data_.ConsumeIntegralInRange(0, 2)) {
+      case 0:
+        return request("textDocument/documentSymbol", target + "}");
+      case 1:
+        return request("textDocument/formatting",
+                       target + R"(,"options":{"tabSize":3,"insertSpaces":true}})");
+      default: {
+        const json range = {{"start", position()}, {"end", position()}};
+        return request("textDocument/rangeFormatting",
+                       target + R"(,"range":)" + range.dump() + "}");
+      }
+    }
+  }
+
   // The text as it was changed at a random place: bytes put in, or a piece taken out.
   std::string changedText() {
     const std::size_t at =
@@ -118,8 +140,7 @@ class SessionMaker {
       case 5:
         return atPosition("textDocument/definition");
       case 6:
-        return request("textDocument/documentSymbol",
-                       R"({"textDocument":{"uri":")" + uri() + R"("}})");
+        return wholeDocumentRequest();
       case 7:
         return notification("textDocument/didClose",
                             R"({"textDocument":{"uri":")" + uri() + R"("}})");

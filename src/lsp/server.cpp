@@ -12,6 +12,7 @@
 #include "lsp/completion.h"
 #include "lsp/definition.h"
 #include "lsp/diagnostics.h"
+#include "lsp/formatting.h"
 #include "lsp/hover.h"
 #include "lsp/symbols.h"
 
@@ -206,6 +207,21 @@ json hoverJson(const std::optional<Hover>& hover) {
           {"range", rangeJson(hover->range)}};
 }
 
+json editsJson(const std::vector<TextEdit>& edits) {
+  json out = json::array();
+  for (const TextEdit& edit : edits)
+    out.push_back({{"range", rangeJson(edit.range)}, {"newText", edit.newText}});
+  return out;
+}
+
+Range rangeOf(const json& params) {
+  const json& range = member(params, "range");
+  const json& start = member(range, "start");
+  const json& end = member(range, "end");
+  return {{unsignedMember(start, "line"), unsignedMember(start, "character")},
+          {unsignedMember(end, "line"), unsignedMember(end, "character")}};
+}
+
 json completionJson(const std::vector<CompletionItem>& items) {
   json out = json::array();
   for (const CompletionItem& item : items)
@@ -323,7 +339,9 @@ json Server::Message::request(const std::string& method, const json& params) {
               {"hoverProvider", true},
               {"completionProvider", {{"triggerCharacters", json::array({" "})}}},
               {"definitionProvider", true},
-              {"documentSymbolProvider", true}}},
+              {"documentSymbolProvider", true},
+              {"documentFormattingProvider", true},
+              {"documentRangeFormattingProvider", true}}},
             {"serverInfo", {{"name", "prnls"}, {"version", PRN_VERSION}}}};
   }
   if (!server_.initialized_)
@@ -346,6 +364,9 @@ json Server::Message::request(const std::string& method, const json& params) {
     return locationJson(uriOf(params), definitionAt(document, offsetOf(document, params)));
   }
   if (method == "textDocument/documentSymbol") return symbolsJson(symbolsOf(documentOf(params)));
+  if (method == "textDocument/formatting") return editsJson(formattingEdits(documentOf(params)));
+  if (method == "textDocument/rangeFormatting")
+    return editsJson(formattingEdits(documentOf(params), rangeOf(params)));
   throw ProtocolError{kMethodNotFound, "no such method: " + clientWords(method)};
 }
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Vim files of editors/vim in a real Vim, headless: the syntax group under chosen
 # places of a description, the file types and encodings that files get, and the quickfix
-# list that :make fills from prncheck's reports.
-# Usage: vim_test.sh syntax|filetype|make VIMFILES [PRNCHECK]
+# list that :make fills from prncheck's reports, and ALE's entries from prnls.
+# Usage: vim_test.sh syntax|filetype|make|ale VIMFILES [PRNCHECK|PRNLS]
 set -euo pipefail
 mode=$1
-vimfiles=$2
-prncheck=${3:-}
+vimfiles=$(realpath "$2")
+program=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "$0")" && pwd)
 
 skip() {
@@ -71,12 +71,12 @@ END
   cmp cyrillic.txt out-cyrillic.txt
   ;;
 make)
-  [ -x "$prncheck" ] || {
+  [ -x "$program" ] || {
     echo "no prncheck program given"
     exit 1
   }
   mkdir bin
-  ln -s "$prncheck" bin/prncheck
+  ln -s "$program" bin/prncheck
   # A warning, then an error after a Cyrillic letter, which is one byte in the file but
   # two in the buffer; a block cut by a blank line; a message that quotes Cyrillic.
   printf 'FONT \xe8\xe0\xa8\xe4\xe2\n   FIRST 300\n   WIDTH 12\nINIT \xa0 esc\n' >a.prd
@@ -95,6 +95,24 @@ missing.prd:0:0:e: Cannot find printer driver 'missing.prd'
 --
 d.prd:2:10:W: 300 is stored as 44: numbers are kept modulo 256 here (and 2 more on this line)
 d.prd:3:1:E: Unknown command (in d.prd:3:1: command)
+END
+  diff -u wanted actual
+  ;;
+ale)
+  [ -x "$program" ] || {
+    echo "no prnls program given"
+    exit 1
+  }
+  vim -N -u NONE -i NONE -n -es -c 'silent! packadd ale' -c 'if !exists("g:loaded_ale") | cquit | endif' \
+    -c 'qa!' </dev/null >/dev/null 2>&1 || skip "no ALE in this vim (apt-get install vim-ale)"
+  mkdir bin
+  ln -s "$program" bin/prnls
+  # A description read from code page 866, with a control-code name in lower case.
+  printf 'FONT \xe8\xe0\xa8\xe4\xe2\n   WIDTH 12\nINIT ESC esc\n' >a.prd
+  PATH=$work/bin:$PATH run_vim a.prd --cmd 'packadd ale'
+  cat >wanted <<'END'
+linters: prnls
+3:10:E:prnls: Bad ASCII code mnemonics 'esc' (in INIT command)
 END
   diff -u wanted actual
   ;;

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The shipped Neovim set-up (editors/nvim with editors/vim) in headless Neovim, with prnls on
+# PATH: one client for a folder however often a description is read again or given its file
+# type again, the keys and the completion function in the buffer, and answers through them.
+# Usage: nvim_setup_test.sh PRNLS
+set -euo pipefail
+prnls=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+command -v nvim >/dev/null || {
+  echo "skipped: no nvim on PATH (apt-get install neovim)"
+  exit 77
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin"
+ln -s "$prnls" "$work/bin/prnls"
+# A font named in Cyrillic (one byte a letter in code page 866), and a command in lower case.
+printf 'FONT \xe8\xe0\xa8\xe4\xe2\n   WIDTH 12\nINIT ESC @\nINITIAL \xe8\xe0\xa8\xe4\xe2\ninit\n' >"$work/a.prd"
+printf 'GRAPHICS\n   DENSITY 180\n\n   MAX 2400\n' >"$work/b.prd"
+WORK=$work OUT=$work/out VIMFILES=$here/../../editors/vim NVIMFILES=$here/../../editors/nvim \
+  PATH=$work/bin:$PATH timeout 60 nvim --headless -u NONE -i NONE -n \
+  -c "luafile $here/nvim_setup.lua" </dev/null >/dev/null 2>&1 || true
+[ -f "$work/out" ] || {
+  echo "nvim wrote no results"
+  exit 1
+}
+cat >"$work/wanted" <<'END'
+a.prd: prndesc cp866 "FONT шрифт"
+opened: 1 client, 4:0 Unknown command (in init command)
+edit!: 1 client, 4:0 Unknown command (in init command)
+set ft twice: 1 client, 4:0 Unknown command (in init command)
+keys: K gd grn gra grf; omnifunc=v:lua.vim.lsp.omnifunc tagfunc=v:lua.vim.lsp.tagfunc
+as text: K unmapped gd unmapped grn unmapped gra unmapped grf unmapped; omnifunc= tagfunc=; attached 0
+again: 1 client, 4:0 Unknown command (in init command), attached 1
+b.prd: 1 client, 3:3 Unknown command (in MAX command)
+K: `ESC`: the control code: byte 27
+CTRL-]: line 1
+END
+diff -u "$work/wanted" "$work/out"

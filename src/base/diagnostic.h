@@ -25,6 +25,7 @@ enum class Fault {
   Undefined,       // a name that no definition before it gives
   Missing,         // a part that a command needs is not given
   Limit,           // more, or longer, than a driver can hold
+  TableFull,       // one more for a table that is full: nothing after it can be checked
   Incomplete,      // the description lacks a command that every driver needs
   Unsupported,     // an item the driver file cannot hold
   NoMemory,        // storage could not be had

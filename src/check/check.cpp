@@ -115,6 +115,7 @@ Finding finished(PendingFinding pending) {
 struct CommandSeen {
   std::string word;
   PlaceRef place;
+  PlaceRef endedBy;  // the blank or comment line that ended its block
 };
 
 // Collects the warnings of one translation, within the limits of a report, and remembers the
@@ -126,7 +127,7 @@ class Watcher final : public TranslationObserver {
 
   void onCommand(const Reader& reader) override {
     previous = std::move(last);
-    last = CommandSeen{std::string(reader.token()), tracker_.placeOfToken()};
+    last = CommandSeen{std::string(reader.token()), tracker_.placeOfToken(), nullptr};
   }
 
   void onNumberStored(const Reader& reader, int stored, int bits) override {
@@ -155,6 +156,10 @@ class Watcher final : public TranslationObserver {
   }
 
   void onTextStored(const Reader& reader) override { warnIfUtf8(reader, reader.token()); }
+
+  void blockEnded() {
+    if (last) last->endedBy = tracker_.placeOfToken();
+  }
 
   // A word saved as UTF-8: a stored name, or a sequence word that is no code for that reason.
   void warnIfUtf8(const Reader& reader, std::string_view word) {
@@ -287,7 +292,8 @@ class NoteFinder {
     const std::optional<CommandSeen>& owner = blockOwner();
     if (!owner || (!unknown_ && !watcher_.last)) return;
     if (!ownsKeyword(owner->word, reader_.commandName)) return;
-    add(unknown_ ? errorPlace_ : watcher_.last->place, std::string(kBlockEnded));
+    PlaceRef line = owner->endedBy ? owner->endedBy : unknown_ ? errorPlace_ : watcher_.last->place;
+    add(std::move(line), std::string(kBlockEnded));
   }
 
   void noteByteOrderMark() {
@@ -359,11 +365,71 @@ Finding unreadableFinding(const std::string& file, std::string message,
   return error;
 }
 
-// The translation's error, kept until its place and those of its notes are complete.
-struct CheckError {
+// An error of the translation, kept until its place and those of its notes are complete.
+struct PendingError {
   PendingFinding error;
-  Fault fault = Fault::Internal;
-  bool inCommands = false;  // met while reading the commands, where notes can explain it
+  std::vector<PendingFinding> notes;
+};
+
+// The errors of a run that reads on after each: the first of them, up to the limit of a
+// report, with their places and notes; the rest only counted, so that a file of nothing but
+// errors is checked in memory that does not grow with it.
+class ErrorCollector final : public RecoveryListener {
+ public:
+  ErrorCollector(SourceTracker& tracker, Watcher& watcher, const Reader& reader,
+                 const std::string& file, const CheckOptions& options)
+      : tracker_(tracker), watcher_(watcher), reader_(reader), file_(file), options_(options) {}
+
+  void onError(const Diagnostic& diagnostic) override { add(diagnostic, false); }
+
+  void onBlockEnded(const Reader&) override { watcher_.blockEnded(); }
+
+  // An error at the reader's token, where notes can explain it, or one of the checks of the
+  // whole description, which find what is missing at its end.
+  void add(const Diagnostic& diagnostic, bool atTextEnd) {
+    ++count_;
+    // A letter saved as UTF-8 is two bytes, which no sequence reads as a code.
+    if (diagnostic.fault() == Fault::BadMnemonic)
+      watcher_.warnIfUtf8(reader_, withoutPadding(reader_.token()));
+    if (options_.maxErrors != 0 && errors_.size() >= options_.maxErrors) {
+      ++leftOut_;
+      return;
+    }
+    PendingError error;
+    error.error.place = atTextEnd ? tracker_.placeOfTextEnd() : tracker_.placeOfToken();
+    if (!atTextEnd)
+      error.notes = NoteFinder(reader_, watcher_, diagnostic.fault(), error.error.place).find();
+    Finding& finding = error.error.finding;
+    finding.file = file_;
+    finding.message = messageOf(diagnostic);
+    finding.command = diagnostic.command().value_or("");
+    errors_.push_back(std::move(error));
+  }
+
+  bool any() const { return count_ > 0; }
+  std::uint64_t leftOut() const { return leftOut_; }
+
+  // The errors with their places complete, in the order met.
+  void finishInto(std::vector<Finding>& findings) {
+    for (PendingError& error : errors_) {
+      Finding finding = finished(std::move(error.error));
+      for (PendingFinding& note : error.notes) {
+        Finding explained = finished(std::move(note));
+        explained.file = file_;
+        finding.notes.push_back(std::move(explained));
+      }
+      findings.push_back(std::move(finding));
+    }
+  }
+
+ private:
+  SourceTracker& tracker_;
+  Watcher& watcher_;
+  const Reader& reader_;
+  const std::string& file_;
+  const CheckOptions& options_;
+  std::vector<PendingError> errors_;
+  std::uint64_t count_ = 0, leftOut_ = 0;
 };
 
 }  // namespace
@@ -375,37 +441,29 @@ FileReport checkDescription(const std::string& name, RawInput& input, const Chec
   Translation t(stream, name);
   SourceTracker tracker(stream, t.reader);
   Watcher watcher(tracker, name, options);
+  ErrorCollector errors(tracker, watcher, t.reader, name, options);
   t.reader.observer = &watcher;
   initDriverImage(t.image);
-  std::optional<CheckError> error;
   bool commandsRead = false;
   try {
-    readCommands(t);
+    readCommandsRecovering(t, errors);
     commandsRead = true;
-    checkCompleteness(t);
-    writeTranslatedDriver(t);
+    // What is missing at the end, and what the writer refuses, are about a whole driver,
+    // which a description whose commands hold an error is not.
+    if (!errors.any()) {
+      checkCompleteness(t);
+      writeTranslatedDriver(t);
+    }
   } catch (const Diagnostic& diagnostic) {
-    report.hasError = true;
     if (diagnostic.fault() == Fault::UnreadableInput) {
       report.unreadable = true;
       report.findings.push_back(
           unreadableFinding(name, messageOf(diagnostic), kReadFailed, stream.failureReason()));
     } else {
-      // The checks of the whole description find what is missing at its end.
-      error.emplace();
-      error->error.place = commandsRead ? tracker.placeOfTextEnd() : tracker.placeOfToken();
-      error->fault = diagnostic.fault();
-      error->inCommands = !commandsRead;
-      // A letter saved as UTF-8 is two bytes, which no sequence reads as a code.
-      if (diagnostic.fault() == Fault::BadMnemonic) {
-        watcher.warnIfUtf8(t.reader, withoutPadding(t.reader.token()));
-      }
-      Finding& finding = error->error.finding;
-      finding.file = name;
-      finding.message = messageOf(diagnostic);
-      finding.command = diagnostic.command().value_or("");
+      errors.add(diagnostic, commandsRead);
     }
   }
+  report.hasError = report.unreadable || errors.any();
   t.reader.observer = nullptr;
   // The translation stopped at an empty token before the end of the text: a word that begins
   // with a NUL, which acts as the end.
@@ -418,23 +476,13 @@ FileReport checkDescription(const std::string& name, RawInput& input, const Chec
 
   std::vector<Finding> findings;
   for (PendingFinding& warning : watcher.warnings) findings.push_back(finished(std::move(warning)));
-  if (error) {
-    std::vector<PendingFinding> notes;
-    if (error->inCommands)
-      notes = NoteFinder(t.reader, watcher, error->fault, error->error.place).find();
-    Finding finding = finished(std::move(error->error));
-    for (PendingFinding& note : notes) {
-      Finding explained = finished(std::move(note));
-      explained.file = name;
-      finding.notes.push_back(std::move(explained));
-    }
-    findings.push_back(std::move(finding));
-  }
+  errors.finishInto(findings);
   // A read error already holds its place in the report: the warnings before it come first.
   findings.insert(findings.end(), std::make_move_iterator(report.findings.begin()),
                   std::make_move_iterator(report.findings.end()));
   report.findings = std::move(findings);
   report.warningsLeftOut = watcher.leftOut;
+  report.errorsLeftOut = errors.leftOut();
   return report;
 }
 

@@ -15,13 +15,18 @@ namespace prn {
 // At most this many warnings a file, and one line for those left out.
 inline constexpr std::size_t kMaxWarningsShown = 100;
 
+// At most this many errors a file by default, and one line for those left out.
+inline constexpr std::size_t kMaxErrorsShown = 20;
+
 struct CheckOptions {
   bool warnings = true;  // false: no warnings are looked for or reported
   std::size_t maxWarnings = kMaxWarningsShown;
+  std::size_t maxErrors = kMaxErrorsShown;  // 0: no limit
 };
 
 // Checks the description that `input` holds, called `name` in the findings. The text is read
-// once, in memory that does not grow with it.
+// once, in memory that does not grow with it. After an error the check reads on at the next
+// line that begins with a command word, so that each error is reported as it would be alone.
 FileReport checkDescription(const std::string& name, RawInput& input,
                             const CheckOptions& options = {});
 

@@ -47,8 +47,9 @@ struct Finding {
 // The check of one description.
 struct FileReport {
   std::string file;
-  std::vector<Finding> findings;      // in the order of the report: the warnings, then the error
+  std::vector<Finding> findings;      // in the order of the report: the warnings, then the errors
   std::uint64_t warningsLeftOut = 0;  // past the limit of warnings a file reports
+  std::uint64_t errorsLeftOut = 0;    // past the limit of errors a file reports
   bool hasError = false;
   bool unreadable = false;  // it could not be opened or read through
 };

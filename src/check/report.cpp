@@ -113,10 +113,11 @@ std::string findingMessage(const Finding& finding) {
 
 namespace {
 
-void appendLeftOut(std::string& out, const FileReport& report) {
-  appendFormatted(
-      out, "%s: note: %s more warnings not shown\n",
-      {reportedFileName(report.file), decimalText(static_cast<long long>(report.warningsLeftOut))});
+void appendLeftOut(std::string& out, const FileReport& report, std::uint64_t count,
+                   std::string_view what) {
+  appendFormatted(out, "%s: note: %s more %s not shown\n",
+                  {reportedFileName(report.file), decimalText(static_cast<long long>(count)),
+                   std::string(what)});
 }
 
 using Json = nlohmann::ordered_json;
@@ -152,12 +153,13 @@ void appendTextReport(std::string& out, const FileReport& report, ReportShown sh
   for (const Finding& finding : report.findings) {
     // The count of the warnings left out closes the warnings, before the error.
     if (!leftOutShown && finding.severity != Severity::Warning) {
-      appendLeftOut(out, report);
+      appendLeftOut(out, report, report.warningsLeftOut, "warnings");
       leftOutShown = true;
     }
     appendFinding(out, finding, shown);
   }
-  if (!leftOutShown) appendLeftOut(out, report);
+  if (!leftOutShown) appendLeftOut(out, report, report.warningsLeftOut, "warnings");
+  if (report.errorsLeftOut > 0) appendLeftOut(out, report, report.errorsLeftOut, "errors");
 }
 
 std::string jsonReport(const std::vector<FileReport>& reports) {
@@ -169,6 +171,8 @@ std::string jsonReport(const std::vector<FileReport>& reports) {
     file["file"] = report.file;
     file["findings"] = std::move(findings);
     file["warnings_left_out"] = report.warningsLeftOut;
+    // Only past the limit of errors, so that a report within it reads as it always has.
+    if (report.errorsLeftOut > 0) file["errors_left_out"] = report.errorsLeftOut;
     files.push_back(std::move(file));
   }
   Json document;

@@ -49,7 +49,7 @@ void cmdAssignment(Translation& t) {
     abortTranslation(reader, {Fault::Missing, ": Initial font undefined"});
   if (image.assignmentCount() >= kMaxAssignments)
     // Spelt so on purpose: users' scripts match this text.
-    abortTranslation(reader, {Fault::Limit, ": To many assignments"});
+    abortTranslation(reader, {Fault::TableFull, ": To many assignments"});
   reader.readToken();
   if (reader.token().size() > kMaxAssignmentName)
     abortTranslation(reader, {Fault::Limit, ": Too long name for ASSIGNMENT '%s'"},

@@ -139,6 +139,17 @@ void readSubLines(FontDefinition& d) {
   }
 }
 
+// A run that reads on keeps a failed font by its name and number, for the commands naming it.
+// What it left unread is taken as allowing anything: any code of a RECODE into it.
+void keepFailedFont(DriverImage& image, FontRecord font) {
+  if (!font.rangeDefined()) {
+    font.first = 0;
+    font.last = 255;
+  }
+  font.widths.reset();
+  image.fontTable.push_back(std::move(font));
+}
+
 }  // namespace
 
 std::span<const Keyword> fontKeywords() {
@@ -153,7 +164,7 @@ bool isGraphicalFileName(std::string_view name) {
 void cmdFont(Translation& t) {
   DriverImage& image = t.image;
   if (image.fontCount() == kMaxFonts)
-    abortTranslation(t.reader, {Fault::Limit, ": Too many fonts after font '%s'"},
+    abortTranslation(t.reader, {Fault::TableFull, ": Too many fonts after font '%s'"},
                      {image.fontTable[kMaxFonts - 1].name});
   t.reader.readToken();
   std::string_view name = t.reader.token();
@@ -162,9 +173,14 @@ void cmdFont(Translation& t) {
   FontDefinition d{t, {}, static_cast<std::uint8_t>(image.fontCount())};
   observeTextStored(t.reader);
   d.font.name = takeStorage(t.reader, kNoMemoryForFont, {name}, [&] { return std::string(name); });
-  readHeader(d);
-  readSubLines(d);
-  if (d.font.width == 0) d.stop({Fault::Missing, ": WIDTH not defined in font '%s'"});
+  try {
+    readHeader(d);
+    readSubLines(d);
+    if (d.font.width == 0) d.stop({Fault::Missing, ": WIDTH not defined in font '%s'"});
+  } catch (const Diagnostic&) {
+    if (t.recovering) keepFailedFont(image, std::move(d.font));
+    throw;
+  }
   // The table gets its full room at once, so adding the finished font cannot fail.
   if (image.fontTable.capacity() < kMaxFonts)
     takeStorage(t.reader, kNoMemoryForFont, {d.font.name},

@@ -10,13 +10,13 @@ namespace prn {
 void cmdInit(Translation& t) {
   if (t.image.initCount() == kMaxInitCommands)
     // "INIT's", "LOAD's": spelt so on purpose, users' scripts match these texts.
-    abortTranslation(t.reader, {Fault::Limit, ": Too many INIT's"});
+    abortTranslation(t.reader, {Fault::TableFull, ": Too many INIT's"});
   t.image.initTable.push_back(readSequence(t.reader));
 }
 
 void cmdLoad(Translation& t) {
   if (t.image.loadCount() == kMaxLoadCommands)
-    abortTranslation(t.reader, {Fault::Limit, ": Too many LOAD's"});
+    abortTranslation(t.reader, {Fault::TableFull, ": Too many LOAD's"});
   t.reader.readToken();
   observeLoadName(t.reader);
   takeStorage(t.reader, kNoMemoryForLoad, {},

@@ -17,6 +17,11 @@ struct Translation {
   // translation accepts silently (reader.observer; prncheck sets one, prncomp none).
   Reader reader;
   DriverImage image;
+
+  // The checker's run reads on after an error (see translate/run.h); prncomp never sets it.
+  // A command that failed is then kept for what it was starting to be, so that the commands
+  // after it are judged as though it had been given whole.
+  bool recovering = false;
 };
 
 // A command handler: reads its command from the current token on and fills the image.

@@ -74,12 +74,23 @@ std::vector<Diagnostic> diagnosticsOf(const Document& document) {
                           "prncheck",
                           cp866ToUtf8(findingMessage(finding)),
                           {}};
-    for (const Finding& note : finding.notes)
-      diagnostic.related.push_back({rangeOf(text, note), cp866ToUtf8(findingMessage(note))});
+    // Many editors show neither related information nor its places, so each note is also in
+    // the message, as prncheck's report words it, and a diagnostic of its own at its place.
+    for (const Finding& note : finding.notes) {
+      const std::string noteText = cp866ToUtf8(findingMessage(note));
+      diagnostic.message += "\nnote: " + noteText;
+      diagnostic.related.push_back({rangeOf(text, note), noteText});
+    }
+    std::vector<RelatedNote> notes = diagnostic.related;
     diagnostics.push_back(std::move(diagnostic));
+    for (RelatedNote& note : notes)
+      diagnostics.push_back(
+          {note.range, DiagnosticSeverity::Information, "prncheck", std::move(note.message), {}});
   }
   if (report.warningsLeftOut > 0)
     diagnostics.push_back(leftOut(text, "prncheck", report.warningsLeftOut, "warnings"));
+  if (report.errorsLeftOut > 0)
+    diagnostics.push_back(leftOut(text, "prncheck", report.errorsLeftOut, "errors"));
   return diagnostics;
 }
 

@@ -28,10 +28,13 @@ DocumentText::DocumentText(std::string_view utf8) {
   lineStarts_.push_back(0);
   Position at;
   std::optional<Position> ctrlZ;  // where the Ctrl-Z that ends what the translator reads stands
+  Position lineEnd;               // where the editor's line ends: at its carriage return, if any
+  Position end;                   // after the last character the translator reads
   for (std::size_t i = 0, length = 0; i < utf8.size(); i += length) {
     const char32_t c = characterAt(utf8, i, length);
     const std::optional<unsigned char> byte = cp866Byte(c);
     const Position start = at;
+    if (c != '\n' || i == 0 || utf8[i - 1] != '\r') lineEnd = start;
     // The editor's lines end at a line feed, a carriage return and line feed, or a carriage
     // return alone; the translator's only at a line feed.
     if (c == '\n' || (c == '\r' && (i + 1 == utf8.size() || utf8[i + 1] != '\n'))) {
@@ -45,11 +48,14 @@ DocumentText::DocumentText(std::string_view utf8) {
     if (c == kCtrlZ && !ctrlZ) ctrlZ = start;
     if (ctrlZ || c == '\r') continue;
     text_ += static_cast<char>(byte.value_or('?'));
-    addPlace(start);
+    // A line feed stands where its line ends, not after the carriage return before it.
+    addPlace(c == '\n' ? lineEnd : start);
+    end = at;
     if (c == '\n') lineStarts_.push_back(text_.size());
   }
-  // The end of what the translator reads is the Ctrl-Z's place, the character after the last.
-  addPlace(ctrlZ.value_or(at));
+  // The end of what the translator reads is after its last character: carriage returns after
+  // it, a Ctrl-Z and what follows are none of it.
+  addPlace(end);
   editorLines_ = at.line + 1;
 }
 

@@ -18,11 +18,12 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: prncheck [OPTION]... FILE...\n"
     "Check printer driver descriptions for the QUORVEN text processor as prncomp translates\n"
-    "them, without writing a driver file, and report the first error of each FILE with its\n"
-    "line and column. With FILE -, read standard input.\n"
+    "them, without writing a driver file, and report the errors of each FILE with their\n"
+    "lines and columns. With FILE -, read standard input.\n"
     "\n"
     "  -w                     report no warnings\n"
     "  -Werror                let warnings fail the check, as errors do\n"
+    "      --max-errors=N     report at most N errors a file (20 by default; 0: all)\n"
     "      --format=FORMAT    text (the default), or json: one JSON document of every\n"
     "                         file's findings on standard output\n"
     "      --charset=auto|cp866|utf-8\n"
@@ -35,18 +36,16 @@ constexpr std::string_view kHelp =
     "Each report is a line FILE:LINE:COLUMN: error: MESSAGE (in COMMAND command), then the\n"
     "source line (a window of it when it is long) and a caret under the place; notes explain\n"
     "the error, and warnings name what the translator accepts silently although it is\n"
-    "almost always a slip. Warnings of one kind on one line are reported once, and a file\n"
-    "reports at most 100 warnings.\n"
+    "almost always a slip. After an error the check goes on at the next line that begins\n"
+    "with a command word; the first error is the one prncomp reports. Warnings of one kind\n"
+    "on one line are reported once, and a file reports at most 100 warnings.\n"
     "\n"
     "Exit status: 0 when no FILE holds an error (nor, with -Werror, a warning), 1 when one\n"
     "does, 2 when the command line is wrong or a FILE cannot be read.\n";
 
 constexpr ToolInfo kTool{"prncheck", kHelp, "prncheck (prncomp) " PRN_VERSION "\n", ""};
 constexpr OptionSpec kOptions[] = {
-    {"-w"},
-    {"-Werror"},
-    {"--format", true},
-    kCharsetOption,
+    {"-w"}, {"-Werror"}, {"--format", true}, {"--max-errors", true}, kCharsetOption,
 };
 
 constexpr int kFindingStatus = 1;
@@ -64,6 +63,17 @@ FileReport checkOperand(const std::string& operand, const CheckOptions& options)
   std::unique_ptr<RawInput> input = openInputFile(operand, failure);
   if (!input) return unopenedDescription(operand, failure);
   return checkDescription(operand, *input, options);
+}
+
+// A count of errors: decimal digits only, as large as a report could ever need.
+std::optional<std::size_t> errorLimit(std::string_view text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  std::size_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return value;
 }
 
 bool holdsWarning(const FileReport& report) {
@@ -84,8 +94,15 @@ int runPrncheck(const std::vector<std::string>& args, CharsetChoice& charset, st
   if (format != "text" && format != "json")
     return usageError(kTool, err, "invalid argument '%s' for '%s' (valid arguments: %s)",
                       {format, "--format", "text, json"});
-  if (line.operands.empty()) return operandError(kTool, err, "missing file operand");
   CheckOptions options;
+  if (std::optional<std::string> limit = line.value("--max-errors")) {
+    const std::optional<std::size_t> count = errorLimit(*limit);
+    if (!count)
+      return usageError(kTool, err, "invalid argument '%s' for '%s' (valid arguments: %s)",
+                        {*limit, "--max-errors", "a count of errors, 0 for no limit"});
+    options.maxErrors = *count;
+  }
+  if (line.operands.empty()) return operandError(kTool, err, "missing file operand");
   options.warnings = !line.has("-w");
   const bool warningsFail = line.has("-Werror");
 

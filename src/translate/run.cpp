@@ -2,6 +2,7 @@
 
 #include "device/completeness.h"
 #include "front/observer.h"
+#include "front/reader.h"
 #include "image/driver_writer.h"
 #include "translate/commands.h"
 
@@ -19,7 +20,104 @@ namespace {
   command->handler(t);
 }
 
+// What a failed command still counts as, beyond what it stored before its error (a font keeps
+// itself, a block is defined as soon as it starts).
+struct FailedCommand {
+  std::string_view word;
+  void (*keep)(Translation&);
+};
+
+constexpr FailedCommand kKeptWhenFailed[] = {
+    // Any font serves the assignments after it, which need an initial one.
+    {"INITIAL",
+     [](Translation& t) {
+       if (t.image.header.initialFont == kNoInitialFont && t.image.fontCount() > 0)
+         t.image.header.initialFont = 0;
+     }},
+    {"SCAN", [](Translation& t) { t.image.scanLineRead = true; }},
+    {"PASS",
+     [](Translation& t) {
+       if (t.image.header.passCount == 0) t.image.header.passCount = 1;
+     }},
+};
+
+void keepFailedCommand(Translation& t, std::string_view word) {
+  for (const FailedCommand& failed : kKeptWhenFailed)
+    if (failed.word == word) failed.keep(t);
+}
+
+// Whether a command is read within its own line, so that the line after it is another's.
+bool readsOneLine(const CommandEntry& command) {
+  return !command.opensBlock() && command.lines.label == '\0';
+}
+
+// Passes over what a failed command left unread: the rest of the line its error stands on
+// (unless that is the start of a later line, where the command stopped reading), then, for a
+// command of several lines or a word that is no command, every line up to the next whose
+// first word is a command word. Until a blank or comment line ends the failed command's block
+// a keyword of that block is no command (UNDERLINE's PASS); a font's tables go on over blank
+// lines and read a lone ';' as a code, so in a font its LOAD is never a command. True when
+// the reading goes on at the blank or comment line that ended the failed command's block.
+bool skipFailedCommand(Reader& reader, std::string_view word, std::uint64_t commandLine,
+                       Fault fault) {
+  const CommandEntry* failed = findCommand(word);
+  // A part the block needs is missing where the block ended: at a blank or comment line or a
+  // command, what follows is read as ever; at another word, that word (a keyword misspelt) is
+  // the failed command's, but its block is over.
+  const bool blockEnded =
+      fault == Fault::Missing && failed && failed->opensBlock() && reader.tokenLine() > commandLine;
+  if (blockEnded &&
+      (reader.atLineOrInputEnd() || reader.token()[0] == ';' || findCommand(reader.token())))
+    return !findCommand(reader.token());
+  if (!(reader.firstWordOfLine() && reader.tokenLine() > commandLine) && !reader.atEmpty())
+    reader.skipLine();
+  if (failed && readsOneLine(*failed)) return false;
+  const bool endsAtBlankOrComment = !failed || failed->block != BlockKeywords::Font;
+  bool inBlock = !blockEnded;
+  while (!reader.atEmpty()) {
+    const std::string_view token = reader.token();
+    if (endsAtBlankOrComment && (token[0] == ';' || reader.atEndOfLine()))
+      inBlock = false;
+    else if (!reader.atEndOfLine() && findCommand(token) && !(inBlock && ownsKeyword(word, token)))
+      return false;
+    reader.skipLine();
+  }
+  return false;
+}
+
 }  // namespace
+
+bool endsRecovery(Fault fault) {
+  return fault == Fault::TableFull || fault == Fault::NoMemory || fault == Fault::UnreadableInput ||
+         fault == Fault::Internal;
+}
+
+void readCommandsRecovering(Translation& t, RecoveryListener& listener) {
+  Reader& reader = t.reader;
+  t.recovering = true;
+  reader.startAtLineEnd();
+  bool blockOpen = false;  // the last command read opened a block that is not yet over
+  while (!reader.atEmpty()) {
+    if (reader.token()[0] == ';' || reader.atEndOfLine()) {
+      if (blockOpen) listener.onBlockEnded(reader);
+      blockOpen = false;
+      reader.skipLine();
+      continue;
+    }
+    const std::uint64_t line = reader.tokenLine();
+    try {
+      dispatchCommand(t);
+      const CommandEntry* command = findCommand(reader.commandName);
+      blockOpen = command && command->opensBlock();
+    } catch (const Diagnostic& diagnostic) {
+      if (endsRecovery(diagnostic.fault())) throw;
+      listener.onError(diagnostic);
+      const std::string failed = reader.commandName;
+      keepFailedCommand(t, failed);
+      blockOpen = skipFailedCommand(reader, failed, line, diagnostic.fault());
+    }
+  }
+}
 
 void readCommands(Translation& t) {
   Reader& reader = t.reader;

@@ -12,6 +12,26 @@ namespace prn {
 // handler.
 void readCommands(Translation& t);
 
+// Told of what a recovering run meets that the translation's own run does not go past.
+class RecoveryListener {
+ public:
+  virtual ~RecoveryListener() = default;
+  // A command failed with `diagnostic`; the reader still stands where it was raised.
+  virtual void onError(const Diagnostic& diagnostic) = 0;
+  // The current token, a line end or a comment, stands on the blank or comment line that
+  // ended the block of the command before it.
+  virtual void onBlockEnded(const Reader& reader) = 0;
+};
+
+// Whether a run that reads on after errors must stop at this one: a table that is full, or
+// storage that could not be had, leaves nothing after it to trust.
+bool endsRecovery(Fault fault);
+
+// Reads the whole description as readCommands does, but goes on after a command's error at
+// the next line whose first word is a command word, with the failed command kept for what it
+// was starting to be; `listener` hears of each error. An error that endsRecovery is thrown.
+void readCommandsRecovering(Translation& t, RecoveryListener& listener);
+
 // Reads the whole description through the dispatch loop and runs the completeness checks.
 void translateDescription(Translation& t);
 

@@ -144,40 +144,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:4:4: error: Unknown command (in OFF command)\n"
                   "   OFF FF\n"
                   "   ^\n"
-                  "d.txt:4:4: note: a blank or comment line ends the block; this line was read "
+                  "d.txt:3:1: note: a blank or comment line ends the block; this line was read "
                   "as a new command\n"
-                  "   OFF FF\n"
-                  "   ^\n",
+                  "\n"
+                  "^\n",
                   false},
         CheckCase{"a comment line ends a font", "FONT a\n WIDTH 12\n; the range\n FIRST 32\n",
                   "d.txt:4:2: error: Unknown command (in FIRST command)\n"
                   " FIRST 32\n"
                   " ^\n"
-                  "d.txt:4:2: note: a blank or comment line ends the block; this line was read "
+                  "d.txt:3:1: note: a blank or comment line ends the block; this line was read "
                   "as a new command\n"
-                  " FIRST 32\n"
-                  " ^\n",
+                  "; the range\n"
+                  "^\n",
                   false},
         CheckCase{"a comment line ends an assignment",
                   "FONT a\n WIDTH 12\nINITIAL a\nASSIGNMENT s\n F1 a\n; more\n F2 a\n",
                   "d.txt:7:2: error: Unknown command (in F2 command)\n"
                   " F2 a\n"
                   " ^\n"
-                  "d.txt:7:2: note: a blank or comment line ends the block; this line was read "
+                  "d.txt:6:1: note: a blank or comment line ends the block; this line was read "
                   "as a new command\n"
-                  " F2 a\n"
-                  " ^\n",
+                  "; more\n"
+                  "^\n",
                   false},
         CheckCase{"UNDERLINE's PASS after a blank line is the PASS command: the note is on its "
-                  "line, the error where PASS failed",
+                  "blank line, the error where PASS failed",
                   "UNDERLINE\n ON ESC - 1\n\n PASS 1\n",
                   "d.txt:4:7: error: Bad parameter '1' (in PASS command)\n"
                   " PASS 1\n"
                   "      ^\n"
-                  "d.txt:4:2: note: a blank or comment line ends the block; this line was read "
+                  "d.txt:3:1: note: a blank or comment line ends the block; this line was read "
                   "as a new command\n"
-                  " PASS 1\n"
-                  " ^\n",
+                  "\n"
+                  "^\n",
                   false},
         CheckCase{"no block note after a command that owns no lines", "INIT A\n\nON ESC\n",
                   "d.txt:3:1: error: Unknown command (in ON command)\n"
@@ -451,10 +451,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:7:2: error: Unknown command (in SPACEWIDTH command)\n"
                   " SPACEWIDTH 3\n"
                   " ^\n"
-                  "d.txt:7:2: note: a blank or comment line ends the block; this line was read "
+                  "d.txt:6:1: note: a blank or comment line ends the block; this line was read "
                   "as a new command\n"
-                  " SPACEWIDTH 3\n"
-                  " ^\n",
+                  ";widths\n"
+                  "^\n",
                   false},
         CheckCase{"a ';' after '=' is a width, not a code",
                   "FONT a\n FIRST 65\n LAST 66\n WIDTH 12\n PROPORTIONAL 65=; x\n",
@@ -563,7 +563,11 @@ TEST(CheckLimits, AFileReportsAtMostAHundredWarningsThenHowManyAreLeftOut) {
   EXPECT_EQ(checkDescriptionBytes("d.txt", text, {true, 500}).warningsLeftOut, 0u);
 }
 
+// Every line is an error and a warning: the limits of a report bound what is shown, whatever
+// the length of the description.
 TEST(CheckLimits, OutputStaysInProportionToTheDescription) {
+  // A hundred warnings and twenty errors, each three lines of at most a window.
+  constexpr std::size_t kShownAtMost = (100 + 20 + 2) * 3 * 100;
   for (std::size_t entries : {1000u, 16000u}) {
     std::string oneLine = "FONT a\n FIRST 65\n LAST 65\n WIDTH 12\n PROPORTIONAL";
     std::string manyLines;
@@ -574,7 +578,7 @@ TEST(CheckLimits, OutputStaysInProportionToTheDescription) {
     for (const std::string& text : {oneLine, manyLines}) {
       std::string out;
       checkBytes("d.txt", text, out);
-      EXPECT_LT(out.size(), 16 * entries) << entries << " entries";
+      EXPECT_LT(out.size(), kShownAtMost) << entries << " entries";
     }
   }
 }
@@ -695,13 +699,16 @@ TEST(CheckAgreement, EveryVerdictAndMessageIsTheTranslators) {
   for (const std::string& text : wordSoups(3000)) {
     test::TranslationResult translated = test::translate(text);
     std::string out;
-    bool clean = checkBytes("d.txt", text, out);
+    const FileReport report = checkDescriptionBytes("d.txt", text, {true, 100, 1});
+    appendTextReport(out, report);
+    const bool clean = !report.hasError;
     ASSERT_EQ(clean, translated.ok) << testing::PrintToString(text) << "\n" << out;
     if (clean) continue;
     std::size_t at = out.find(": error: ");
     ASSERT_NE(at, std::string::npos) << out;
     std::string line = out.substr(at + 2, out.find('\n', at) - at - 2);
     EXPECT_EQ(line, errorLineFor(translated.diagnostic)) << testing::PrintToString(text);
+    // The check reads on after that error; at most one shown, the report holds no other.
     EXPECT_EQ(out.find(": error: ", at + 1), std::string::npos) << "a second error in " << out;
   }
 }

@@ -41,7 +41,12 @@ notes.txt: text-mode undecided modified=nil "Fonts and their widths|"
 settings.sh: sh-mode undecided modified=nil "INIT=yes|" 
 END
 if [ -n "${EGLOT:-}" ]; then
-  echo 'eglot: 4 eglot-error prncheck: Unknown command (in MAX command)' >>wanted
+  # The note is a diagnostic of its own at the blank line, and a line of the error's message.
+  cat >>wanted <<'END'
+eglot: 3 eglot-note prncheck: a blank or comment line ends the block; this line was read as a new command
+eglot: 4 eglot-error prncheck: Unknown command (in MAX command)
+note: a blank or comment line ends the block; this line was read as a new command
+END
 fi
 diff -u wanted out
 # Written back, a description keeps its bytes.

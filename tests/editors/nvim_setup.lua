@@ -20,7 +20,7 @@ end
 local function diagnostics(buffer)
   local found = {}
   for _, d in ipairs(vim.diagnostic.get(buffer)) do
-    table.insert(found, string.format('%d:%d %s', d.lnum, d.col, d.message))
+    table.insert(found, string.format('%d:%d %s', d.lnum, d.col, (d.message:gsub('\n', ' | '))))
   end
   table.sort(found)
   return table.concat(found, ' / ')

@@ -26,13 +26,13 @@ WORK=$work OUT=$work/out VIMFILES=$here/../../editors/vim NVIMFILES=$here/../../
 }
 cat >"$work/wanted" <<'END'
 a.prd: prndesc cp866 "FONT шрифт"
-opened: 1 client, 4:0 Unknown command (in init command)
-edit!: 1 client, 4:0 Unknown command (in init command)
-set ft twice: 1 client, 4:0 Unknown command (in init command)
+opened: 1 client, 4:0 Unknown command (in init command) | note: command words are upper case: 'init' is no command, 'INIT' is / 4:0 command words are upper case: 'init' is no command, 'INIT' is
+edit!: 1 client, 4:0 Unknown command (in init command) | note: command words are upper case: 'init' is no command, 'INIT' is / 4:0 command words are upper case: 'init' is no command, 'INIT' is
+set ft twice: 1 client, 4:0 Unknown command (in init command) | note: command words are upper case: 'init' is no command, 'INIT' is / 4:0 command words are upper case: 'init' is no command, 'INIT' is
 keys: K gd grn gra grf; omnifunc=v:lua.vim.lsp.omnifunc tagfunc=v:lua.vim.lsp.tagfunc
 as text: K unmapped gd unmapped grn unmapped gra unmapped grf unmapped; omnifunc= tagfunc=; attached 0
-again: 1 client, 4:0 Unknown command (in init command), attached 1
-b.prd: 1 client, 3:3 Unknown command (in MAX command)
+again: 1 client, 4:0 Unknown command (in init command) | note: command words are upper case: 'init' is no command, 'INIT' is / 4:0 command words are upper case: 'init' is no command, 'INIT' is, attached 1
+b.prd: 1 client, 2:0 a blank or comment line ends the block; this line was read as a new command / 3:3 Unknown command (in MAX command) | note: a blank or comment line ends the block; this line was read as a new command
 K: `ESC`: the control code: byte 27
 CTRL-]: line 1
 END

@@ -89,7 +89,7 @@ a.prd:2:10:W: 300 is stored as 44: numbers are kept modulo 256 here
 a.prd:4:9:E: Bad ASCII code mnemonics 'esc' (in INIT command)
 a.prd:4:9:I: control-code names are upper case: 'esc' is no name, 'ESC' is
 b.prd:4:4:E: Unknown command (in MAX command)
-b.prd:4:4:I: a blank or comment line ends the block; this line was read as a new command
+b.prd:3:1:I: a blank or comment line ends the block; this line was read as a new command
 c.prd:3:9:E: No font 'курсив' declared as initial (in INITIAL command)
 missing.prd:0:0:e: Cannot find printer driver 'missing.prd'
 --
@@ -112,7 +112,8 @@ ale)
   PATH=$work/bin:$PATH run_vim a.prd --cmd 'packadd ale'
   cat >wanted <<'END'
 linters: prnls
-3:10:E:prnls: Bad ASCII code mnemonics 'esc' (in INIT command)
+3:10:W:prnls: control-code names are upper case: 'esc' is no name, 'ESC' is
+3:10:E:prnls: Bad ASCII code mnemonics 'esc' (in INIT command) note: control-code names are upper case: 'esc' is no name, 'ESC' is
 END
   diff -u wanted actual
   ;;

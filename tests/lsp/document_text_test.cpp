@@ -22,7 +22,8 @@ TEST(DocumentText, BecomesCodePage866WithPlacesKept) {
     std::size_t offset;
     Position position;
   };
-  for (const Place& p : {Place{0, {0, 0}}, Place{1, {0, 1}}, Place{2, {0, 3}}, Place{3, {1, 0}},
+  // A line feed stands where its editor's line ends, at the carriage return before it.
+  for (const Place& p : {Place{0, {0, 0}}, Place{1, {0, 1}}, Place{2, {0, 2}}, Place{3, {1, 0}},
                          Place{4, {1, 1}}, Place{5, {1, 2}}, Place{6, {2, 0}}, Place{7, {2, 1}},
                          Place{8, {2, 3}}, Place{9, {2, 4}}, Place{10, {3, 0}}}) {
     EXPECT_EQ(text.positionOf(p.offset), p.position) << p.offset;
@@ -32,6 +33,21 @@ TEST(DocumentText, BecomesCodePage866WithPlacesKept) {
   EXPECT_EQ(text.unmappable()[0].character, U'\u20AC');
   EXPECT_EQ(text.unmappable()[1].range.start, (Position{2, 1}));
   EXPECT_EQ(text.unmappable()[1].range.end, (Position{2, 3}));
+}
+
+// No place counts a carriage return: a line's end is before it, and so is the end of the text.
+TEST(DocumentText, NoPlaceStandsAfterACarriageReturn) {
+  struct Case {
+    const char* utf8;
+    std::size_t offset;
+    Position position;
+  };
+  for (const Case& c :
+       {Case{"ab\r\n", 2, {0, 2}}, Case{"ab\r\n", 3, {1, 0}}, Case{"ab\r", 2, {0, 2}},
+        Case{"ab\r\r\n", 2, {1, 0}}, Case{"ab\r\x1A\r\n", 2, {0, 2}}}) {
+    EXPECT_EQ(DocumentText(c.utf8).positionOf(c.offset), c.position)
+        << testing::PrintToString(c.utf8) << " " << c.offset;
+  }
 }
 
 TEST(DocumentText, PositionsPastALineOrTheText) {

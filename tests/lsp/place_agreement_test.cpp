@@ -23,32 +23,37 @@ void PrintTo(const Position& position, std::ostream* out) {
 namespace {
 
 // The editor's place of each byte the translator reads, line by line as the translator counts
-// them (a line's line feed included; the last line ends with the place of the text's end).
+// them (a line's line feed included, at the carriage return before it if any, where the
+// editor's line ends; the last line ends with the place of the text's end, after its last
+// character but a carriage return).
 class TranslatorPlaces {
  public:
   explicit TranslatorPlaces(std::string_view utf8) {
     lines_.emplace_back();
     Position at;
-    std::optional<Position> end;
-    for (std::size_t i = 0; i < utf8.size() && !end;) {
+    Position end;  // after the last character the translator reads
+    std::optional<Position> carriageReturn;
+    for (std::size_t i = 0; i < utf8.size();) {
       const std::optional<Utf8Character> c = decodeUtf8(utf8.substr(i));
       const char32_t code = c ? c->codePoint : 0xFFFD;
       i += c ? c->length : 1;
       const Position place = at;
-      if (code == 0x1A) {
-        end = place;
-        break;
-      }
+      if (code == 0x1A) break;
       const bool lineEnds = code == '\n' || (code == '\r' && (i == utf8.size() || utf8[i] != '\n'));
       if (lineEnds)
         at = {at.line + 1, 0};
       else
         at.character += code >= 0x10000 ? 2 : 1;
-      if (code == '\r') continue;  // the translator never sees one
-      lines_.back().push_back(place);
+      if (code == '\r') {  // the translator never sees one
+        carriageReturn = place;
+        continue;
+      }
+      lines_.back().push_back(code == '\n' && carriageReturn ? *carriageReturn : place);
+      carriageReturn.reset();
+      end = at;
       if (code == '\n') lines_.emplace_back();
     }
-    lines_.back().push_back(end.value_or(at));
+    lines_.back().push_back(end);
   }
 
   // The editor's place of prncheck's LINE:COLUMN, a column past its line at the line's end.

@@ -88,16 +88,24 @@ TEST(LanguageServer, DiagnosticsAreThoseOfTheCheckerAtTheirPlaces) {
   json published = session.open(kDescription);
   EXPECT_EQ(published["uri"], Session::kUri);
   const json& diagnostics = published["diagnostics"];
-  ASSERT_EQ(diagnostics.size(), 2u) << diagnostics.dump(1);
+  ASSERT_EQ(diagnostics.size(), 3u) << diagnostics.dump(1);
   EXPECT_EQ(diagnostics[0]["severity"], 2);
   EXPECT_EQ(diagnostics[0]["message"], "300 is stored as 44: numbers are kept modulo 256 here");
   EXPECT_EQ(diagnostics[0]["range"]["start"], json({{"line", 3}, {"character", 9}}));
   EXPECT_EQ(diagnostics[1]["severity"], 1);
-  EXPECT_EQ(diagnostics[1]["message"], "Unknown command (in ENDPAGE command)");
+  // The note that explains it is in its message, as prncheck words it, and related
+  // information at its own place: the blank line that ended the block.
+  const std::string note =
+      "a blank or comment line ends the block; this line was read as a new command";
+  EXPECT_EQ(diagnostics[1]["message"], "Unknown command (in ENDPAGE command)\nnote: " + note);
   EXPECT_EQ(diagnostics[1]["range"]["start"], json({{"line", 13}, {"character", 3}}));
-  // The note that explains it is related information at its own place.
   ASSERT_EQ(diagnostics[1]["relatedInformation"].size(), 1u);
-  EXPECT_EQ(diagnostics[1]["relatedInformation"][0]["location"]["range"]["start"]["line"], 13);
+  EXPECT_EQ(diagnostics[1]["relatedInformation"][0]["location"]["range"]["start"],
+            json({{"line", 12}, {"character", 0}}));
+  // And a diagnostic of its own there, for the editors that show no related information.
+  EXPECT_EQ(diagnostics[2]["severity"], 3);
+  EXPECT_EQ(diagnostics[2]["message"], note);
+  EXPECT_EQ(diagnostics[2]["range"]["start"], json({{"line", 12}, {"character", 0}}));
 
   // A change replaces the whole text and gives the diagnostics again.
   std::vector<json> changed = session.notify(
@@ -105,13 +113,21 @@ TEST(LanguageServer, DiagnosticsAreThoseOfTheCheckerAtTheirPlaces) {
                                  {"contentChanges", json::array({{{"text", "init\n"}}})}});
   ASSERT_EQ(changed.size(), 1u);
   EXPECT_EQ(changed[0]["params"]["version"], 2);
-  EXPECT_EQ(changed[0]["params"]["diagnostics"][0]["message"], "Unknown command (in init command)");
+  EXPECT_EQ(changed[0]["params"]["diagnostics"][0]["message"],
+            "Unknown command (in init command)\n"
+            "note: command words are upper case: 'init' is no command, 'INIT' is");
   // A character code page 866 cannot hold is an error of its own, at its place.
   // Cyrillic letters have one ("кот" is fine); the euro sign has none.
   json unmappable = session.open("; \xD0\xBA\xD0\xBE\xD1\x82 \xE2\x82\xAC\n");
   ASSERT_EQ(unmappable["diagnostics"].size(), 2u);  // and the checker's: no font
   EXPECT_EQ(unmappable["diagnostics"][0]["source"], "prnls");
   EXPECT_EQ(unmappable["diagnostics"][0]["range"]["start"], json({{"line", 0}, {"character", 6}}));
+  // The end of a text of CR LF lines is after the last character of its last line, not after
+  // its carriage return.
+  json crLf = session.open("FONT a\r\n WIDTH 1\r\nINITIAL a\r\n");
+  ASSERT_EQ(crLf["diagnostics"].size(), 1u);
+  EXPECT_EQ(crLf["diagnostics"][0]["message"], "No PASS definition (in INITIAL command)");
+  EXPECT_EQ(crLf["diagnostics"][0]["range"]["start"], json({{"line", 2}, {"character", 9}}));
 }
 
 TEST(LanguageServer, HoverCompletionDefinitionAndSymbols) {

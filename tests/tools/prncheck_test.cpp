@@ -86,8 +86,8 @@ std::string spreadReport(const std::string& name) {
   return at + "2:6: warning: 300 is stored as 44: numbers are kept modulo 256 here\n" +
          "INIT 300\n     ^\n" + at + "6:2: error: Unknown command (in OFF command)\n" +
          " OFF FF\n ^\n" + at +
-         "6:2: note: a blank or comment line ends the block; this line was read as a new "
-         "command\n OFF FF\n ^\n";
+         "5:1: note: a blank or comment line ends the block; this line was read as a new "
+         "command\n\n^\n";
 }
 
 // Writes `bytes` to `fd` from a thread of its own, as the other end of a pipe does, then
@@ -208,6 +208,12 @@ TEST_F(PrncheckRun, HelpVersionAndWrongCommandLines) {
       {{"--format=xml", "d.txt"},
        "prncheck: invalid argument 'xml' for '--format' (valid arguments: text, json)\n"},
       {{"-w=1", "d.txt"}, "prncheck: option '-w' takes no value\n"},
+      {{"--max-errors=-1", "d.txt"},
+       "prncheck: invalid argument '-1' for '--max-errors' (valid arguments: a count of errors, "
+       "0 for no limit)\n"},
+      {{"--max-errors", "d.txt"},
+       "prncheck: invalid argument 'd.txt' for '--max-errors' (valid arguments: a count of "
+       "errors, 0 for no limit)\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.args), 2);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # prnls in headless Neovim, set up as a user would: the error shows at its place, again after
-# a line is typed, a hover explains a control code and completion offers the defined fonts.
+# a line is typed, a hover explains a control code and completion offers the defined fonts;
+# a text with several mistakes shows all of them, and a note both in its error's message and
+# as a diagnostic of its own at its place.
 # Skipped (77) without Neovim.
 set -euo pipefail
 prnls=$1
@@ -24,3 +26,9 @@ expect 'opened 4:0 1 Unknown command (in init command)'
 expect 'typed 3:5 1 Bad ASCII code mnemonics '"'"'esc'"'"' (in INIT command)'
 expect 'hover `ESC`: the control code: byte 27'
 expect 'completion roman'
+expect 'several 5'
+expect "several 2:9 1 Bad ASCII code mnemonics 'esc' (in INIT command) | note: control-code names are upper case: 'esc' is no name, 'ESC' is"
+expect "several 2:9 3 control-code names are upper case: 'esc' is no name, 'ESC' is"
+expect "several 3:8 1 No font 'italic' declared as initial (in INITIAL command)"
+expect 'several 7:3 1 Unknown command (in OFF command) | note: a blank or comment line ends the block; this line was read as a new command'
+expect 'several 6:0 3 a blank or comment line ends the block; this line was read as a new command'

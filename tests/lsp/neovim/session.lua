@@ -1,7 +1,8 @@
 -- A session of a real editor with prnls, configured as the manual page says: the file type
 -- comes from the project's Vim files, and a FileType autocommand starts the server. The
 -- session opens a description, waits for its diagnostics, types a line with a mistake and
--- waits for the new ones, then asks for a hover and a completion; $OUT receives what came.
+-- waits for the new ones, then asks for a hover and a completion, and last puts in a text with
+-- several mistakes and waits for all of them; $OUT receives what came.
 local out = assert(io.open(os.getenv('OUT'), 'w'))
 vim.opt.runtimepath:prepend(os.getenv('VIMFILES'))
 vim.cmd('filetype plugin on')
@@ -22,16 +23,19 @@ local function diagnostics(label)
     out:write(string.format('%s %d:%d %d %s\n', label, d.lnum, d.col, d.severity, d.message))
   end
 end
+local function waitForLine(line)
+  vim.wait(10000, function()
+    for _, d in ipairs(vim.diagnostic.get(buffer)) do
+      if d.lnum == line then return true end
+    end
+    return false
+  end, 20)
+end
 vim.wait(10000, function() return #vim.diagnostic.get(buffer) > 0 end, 20)
 diagnostics('opened')
 -- Typing: a line whose control-code name is in lower case.
 vim.api.nvim_buf_set_lines(buffer, 3, 3, false, { 'INIT esc' })
-vim.wait(10000, function()
-  for _, d in ipairs(vim.diagnostic.get(buffer)) do
-    if d.lnum == 3 then return true end
-  end
-  return false
-end, 20)
+waitForLine(3)
 diagnostics('typed')
 
 local client = vim.lsp.get_client_by_id(vim.lsp.get_active_clients()[1].id)
@@ -45,6 +49,19 @@ local completion = client.request_sync('textDocument/completion',
                                        5000, buffer)
 for _, item in ipairs((completion and completion.result) or {}) do
   out:write('completion ' .. item.label .. '\n')
+end
+
+-- Mistakes in separate commands, one of them explained by a note at the blank line that ended
+-- a block: each diagnostic on one line of $OUT, the lines of its message joined by " | ".
+vim.api.nvim_buf_set_lines(buffer, 0, -1, false, {
+  'FONT roman', '   WIDTH 12', 'INIT ESC esc', 'INITIAL italic', 'PRINT', '   ON ESC 1', '',
+  '   OFF ESC 0' })
+waitForLine(7)
+local shown = vim.diagnostic.get(buffer)
+out:write('several ' .. #shown .. '\n')
+for _, d in ipairs(shown) do
+  out:write(string.format('several %d:%d %d %s\n', d.lnum, d.col, d.severity,
+                          (d.message:gsub('\n', ' | '))))
 end
 out:close()
 client.stop()

@@ -1,5 +1,5 @@
 " ALE linter: prnls, the language server of printer driver descriptions of prncomp, which
-" reports the translator's first error and prncheck's warnings as the text is typed.
+" reports prncheck's errors, warnings and notes as the text is typed.
 " g:ale_prndesc_prnls_executable (or b:) names the program, prnls on PATH by default.
 
 call ale#Set('prndesc_prnls_executable', 'prnls')

@@ -1,0 +1,285 @@
+// After an error the check reads on: each fault of a description is reported as it is when it
+// is the only one, and nothing else is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "check/check.h"
+#include "check/report.h"
+#include "decompile/description_generator.h"
+#include "front/observer.h"
+#include "translate/run.h"
+
+namespace prn {
+namespace {
+
+// The lines of a description, each with its line end.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+
+struct CommandLine {
+  std::size_t line;  // from 0
+  std::string word;
+};
+
+// The commands a translation dispatches at the start of their lines.
+class CommandFinder final : public TranslationObserver {
+ public:
+  void onCommand(const Reader& reader) override {
+    if (reader.firstWordOfLine())
+      commands.push_back(
+          {static_cast<std::size_t>(reader.tokenLine() - 1), std::string(reader.token())});
+  }
+  void onNumberStored(const Reader&, int, int) override {}
+  void onWordCut(const Reader&, std::uint64_t) override {}
+  void onLoadWithoutName(const Reader&) override {}
+  void onTextStored(const Reader&) override {}
+  std::vector<CommandLine> commands;
+};
+
+std::vector<CommandLine> commandLinesOf(const std::string& text) {
+  MemoryInput input(text);
+  DosTextStream stream(input);
+  Translation t(stream, "");
+  initDriverImage(t.image);
+  CommandFinder finder;
+  t.reader.observer = &finder;
+  readCommands(t);
+  return finder.commands;
+}
+
+// A fault of one command, made on the line that begins it: what that line becomes, and how
+// many lines it adds. Each stays inside its command: what the command left unread does not
+// change how the commands after it are read.
+struct FaultKind {
+  std::string_view command;
+  std::string (*make)(const std::string& line);
+  std::size_t addedLines;
+  // A misspelt command word is read as a command's only after a command of one line: after a
+  // block's error, the check reads on at the next command word.
+  bool afterOneLineCommand = false;
+};
+
+// The line with `text` put right after its command word.
+std::string afterWord(const std::string& line, std::string_view word, std::string_view text) {
+  std::string out = line;
+  out.insert(out.find(word) + word.size(), text);
+  return out;
+}
+
+const FaultKind kFaultKinds[] = {
+    {"INIT", [](const std::string& l) { return afterWord(l, "INIT", " qqq"); }, 0},  // no code
+    {"INIT",  // a misspelt command word
+     [](const std::string& l) {
+       std::string out = l;
+       return out.replace(out.find("INIT"), 4, "INTI");
+     },
+     0, true},
+    {"INITIAL", [](const std::string&) { return std::string("INITIAL nosuch\n"); }, 0},
+    {"FONT", [](const std::string& l) { return l + " TRANSLATION\n"; }, 1},
+    {"GRAPHICS", [](const std::string& l) { return l + " DENSITY x\n"; }, 1},
+    {"HORIZONTAL", [](const std::string& l) { return l + " HMI x\n"; }, 1},
+    {"VERTICAL", [](const std::string& l) { return l + " VMI x\n"; }, 1},
+    {"UNDERLINE", [](const std::string& l) { return l + " BIT x\n"; }, 1},
+    {"PRINT", [](const std::string& l) { return l + " ON qqq\n"; }, 1},
+    {"ASSIGNMENT", [](const std::string& l) { return l + " F0 nosuch\n"; }, 1},
+    {"PASS", [](const std::string& l) { return afterWord(l, "PASS", " Z=1"); }, 0},
+};
+
+struct ChosenFault {
+  std::size_t line;
+  const FaultKind* kind;
+  std::size_t previousLine = 0;  // of the command before
+};
+
+// Two misspelt command words in a row are one unknown word, whose lines the second belongs to.
+bool misspeltInARow(const ChosenFault& a, const ChosenFault& b) {
+  return a.kind->afterOneLineCommand && b.kind->afterOneLineCommand &&
+         (a.previousLine == b.line || b.previousLine == a.line);
+}
+
+std::string withFaults(const std::vector<std::string>& lines,
+                       const std::vector<ChosenFault>& faults) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto fault = std::find_if(faults.begin(), faults.end(),
+                              [&](const ChosenFault& f) { return f.line == i; });
+    // A last line without its line end keeps it, so that what the fault adds stands apart.
+    std::string line = lines[i].ends_with('\n') ? lines[i] : lines[i] + "\n";
+    text += fault == faults.end() ? lines[i] : fault->kind->make(line);
+  }
+  return text;
+}
+
+using ErrorLine = std::tuple<std::uint64_t, std::uint64_t, std::string, std::string>;
+
+std::vector<ErrorLine> errorsOf(const std::string& text) {
+  CheckOptions options;
+  options.maxErrors = 0;
+  std::vector<ErrorLine> errors;
+  for (const Finding& finding : checkDescriptionBytes("d.txt", text, options).findings)
+    if (finding.severity == Severity::Error)
+      errors.emplace_back(finding.line, finding.column, finding.message,
+                          finding.command.value_or("(none)"));
+  return errors;
+}
+
+std::string repeated(std::string_view line, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line;
+  return text;
+}
+
+// Each error and note line of the text report, without the file and the excerpts.
+std::vector<std::string> errorLines(const std::string& text) {
+  std::vector<std::string> lines;
+  const auto add = [&](const Finding& finding) {
+    lines.push_back(std::to_string(finding.line) + ":" + std::to_string(finding.column) + " " +
+                    (finding.severity == Severity::Note ? "note: " : "") + findingMessage(finding));
+  };
+  for (const Finding& finding : checkDescriptionBytes("d.txt", text, {false}).findings) {
+    add(finding);
+    for (const Finding& note : finding.notes) add(note);
+  }
+  return lines;
+}
+
+struct RecoveryCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> errors;
+};
+
+void PrintTo(const RecoveryCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RecoveryCases : public testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(RecoveryCases, ReportTheErrorsOfSeparateCommands) {
+  EXPECT_EQ(errorLines(GetParam().text), GetParam().errors);
+}
+
+// What a failed command still counts as, and where the check reads on after it.
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, RecoveryCases,
+    testing::Values(
+        RecoveryCase{"a failed font is still a font that INITIAL, ASSIGNMENT and RECODE name",
+                     "FONT a\n TRANSLATION\nFONT b\n FIRST 65\n LAST 66\n WIDTH 1\n"
+                     " RECODE 65=a 66\nINITIAL a\nASSIGNMENT s\n F1 a\n",
+                     {"2:13 TRANSLATION not yet implemented in font 'a' (in FONT command)"}},
+        RecoveryCase{"a failed block is still defined",
+                     "GRAPHICS\n DENSITY x\nGRAPHICS\n DENSITY 1\n",
+                     {"2:10 Bad value for DENSITY (in GRAPHICS command)",
+                      "3:1 GRAPHICS duplicated (in GRAPHICS command)"}},
+        RecoveryCase{"a failed PASS is still there",
+                     "PASS Z=1\n P1 V=8 S=0\nPASS N=1 Q=1\n P1 V=8 S=0\n",
+                     {"1:6 Bad parameter 'Z' (in PASS command)",
+                      "3:1 Duplicated PASS definition (in PASS command)"}},
+        RecoveryCase{"a failed INITIAL leaves an initial font for the assignments",
+                     "FONT a\n WIDTH 1\nINITIAL b\nASSIGNMENT s\n F1 a\n",
+                     {"3:9 No font 'b' declared as initial (in INITIAL command)"}},
+        RecoveryCase{"after a command of one line the next line is read, whatever it is",
+                     "INIT esc\ninit ESC\n",
+                     {"1:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
+                      "1:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is",
+                      "2:1 Unknown command (in init command)",
+                      "2:1 note: command words are upper case: 'init' is no command, 'INIT' is"}},
+        RecoveryCase{"after an unknown word, the lines up to the next command word are its",
+                     "FOMT a\n WIDTH 1\n\n LAST 3\nINIT esc\n",
+                     {"1:1 Unknown command (in FOMT command)",
+                      "5:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
+                      "5:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is"}},
+        RecoveryCase{"a failed font's LOAD line is no LOAD command, even past a blank line",
+                     "FONT a\n TRANSLATION\n\n LOAD f.BIN\n WIDTH 1\nINIT esc\n",
+                     {"2:13 TRANSLATION not yet implemented in font 'a' (in FONT command)",
+                      "6:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
+                      "6:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is"}},
+        RecoveryCase{"a block that ends without a part it needs is over: what follows is read",
+                     "FONT a\n FIRST 1\n\n LOAD f.BIN\n WIDTH 1\n",
+                     {"3:1 WIDTH not defined in font 'a' (in FONT command)",
+                      "5:2 Unknown command (in WIDTH command)"}},
+        RecoveryCase{"the blank line that ended a failed block is the note's",
+                     "FONT a\n FIRST 1\n\n WIDTH 1\n",
+                     {"3:1 WIDTH not defined in font 'a' (in FONT command)",
+                      "4:2 Unknown command (in WIDTH command)",
+                      "3:1 note: a blank or comment line ends the block; this line was read as a "
+                      "new command"}},
+        RecoveryCase{
+            "the misspelt keyword that ended a block is the block's",
+            "FONT a\n width 12\nFOO\nINIT esc\n",
+            {"2:2 WIDTH not defined in font 'a' (in FONT command)",
+             "2:2 note: keywords are upper case: 'width' is no keyword of FONT, 'WIDTH' is",
+             "4:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
+             "4:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is"}},
+        RecoveryCase{"a failed block's keyword that is a command word is the block's",
+                     "UNDERLINE\n ON esc\n PASS 1\n",
+                     {"2:5 Bad ASCII code mnemonics 'esc' (in UNDERLINE command)",
+                      "2:5 note: control-code names are upper case: 'esc' is no name, 'ESC' is"}},
+        RecoveryCase{"a full table ends the check",
+                     repeated("LOAD f.BIN\n", 20) + "INIT esc\n",
+                     {"20:1 Too many LOAD's (in LOAD command)"}}));
+
+TEST(Recovery, EveryFaultIsReportedAsItIsAloneAndNothingElse) {
+  std::mt19937 random(25);
+  int checked = 0;
+  for (std::uint64_t seed = 1; seed <= 600; ++seed) {
+    const std::string description = test::generateDescription(seed);
+    const std::vector<std::string> lines = linesOf(description);
+    // Where each kind of fault can go: its command's lines, each command once.
+    std::vector<ChosenFault> candidates;
+    const std::vector<CommandLine> commands = commandLinesOf(description);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      const bool afterOneLine =
+          i > 0 && (commands[i - 1].word == "INIT" || commands[i - 1].word == "INITIAL");
+      for (const FaultKind& kind : kFaultKinds)
+        if (kind.command == commands[i].word && (afterOneLine || !kind.afterOneLineCommand))
+          candidates.push_back({commands[i].line, &kind, i > 0 ? commands[i - 1].line : 0});
+    }
+    std::shuffle(candidates.begin(), candidates.end(), random);
+    std::vector<ChosenFault> faults;
+    const std::size_t wanted = 2 + random() % 4;
+    for (const ChosenFault& candidate : candidates)
+      if (faults.size() < wanted &&
+          std::none_of(faults.begin(), faults.end(), [&](const ChosenFault& f) {
+            return f.line == candidate.line || misspeltInARow(f, candidate);
+          }))
+        faults.push_back(candidate);
+    if (faults.size() < 2) continue;
+    std::sort(faults.begin(), faults.end(),
+              [](const ChosenFault& a, const ChosenFault& b) { return a.line < b.line; });
+
+    // Each alone, on the lines of the description with all of them: the faults before it add
+    // their lines.
+    std::vector<ErrorLine> alone;
+    std::size_t added = 0;
+    for (const ChosenFault& fault : faults) {
+      const std::string text = withFaults(lines, {fault});
+      std::vector<ErrorLine> errors = errorsOf(text);
+      ASSERT_EQ(errors.size(), 1u)
+          << testing::PrintToString(text) << testing::PrintToString(errors);
+      std::get<0>(errors[0]) += added;
+      alone.push_back(errors[0]);
+      added += fault.kind->addedLines;
+    }
+    const std::string all = withFaults(lines, faults);
+    EXPECT_EQ(errorsOf(all), alone) << testing::PrintToString(all);
+    ++checked;
+  }
+  EXPECT_GT(checked, 450);  // the generator gives most descriptions room for two faults
+}
+
+}  // namespace
+}  // namespace prn

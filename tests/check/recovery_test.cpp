@@ -156,6 +156,28 @@ std::vector<std::string> errorLines(const std::string& text) {
   return lines;
 }
 
+constexpr std::string_view kNoFont = "No any font definition";
+constexpr std::string_view kNoInitial = "No INITIAL font";
+constexpr std::string_view kNoPass = "No PASS definition";
+constexpr std::string_view kNoDensity = "GRAPHICS DENSITY undefined";
+constexpr std::string_view kNoVertical = "No VERTICAL definition";
+constexpr std::string_view kNoAssignment = "No any ASSIGNMENT";
+const std::vector<std::string_view> kNothingAfterAFont = {kNoInitial, kNoPass, kNoDensity,
+                                                          kNoVertical, kNoAssignment};
+const std::vector<std::string_view> kNothing = {kNoFont,    kNoInitial,  kNoPass,
+                                                kNoDensity, kNoVertical, kNoAssignment};
+
+// `errors`, then those of the parts a driver needs that the text lacks, at its end `at`
+// ("line:column", the line feed of its last line) and in its last command.
+std::vector<std::string> thenMissing(std::vector<std::string> errors, std::string_view at,
+                                     std::string_view command,
+                                     const std::vector<std::string_view>& missing) {
+  for (std::string_view message : missing)
+    errors.push_back(std::string(at) + " " + std::string(message) + " (in " + std::string(command) +
+                     " command)");
+  return errors;
+}
+
 struct RecoveryCase {
   const char* name;
   std::string text;
@@ -176,58 +198,79 @@ TEST_P(RecoveryCases, ReportTheErrorsOfSeparateCommands) {
 INSTANTIATE_TEST_SUITE_P(
     Recovery, RecoveryCases,
     testing::Values(
-        RecoveryCase{"a failed font is still a font that INITIAL, ASSIGNMENT and RECODE name",
-                     "FONT a\n TRANSLATION\nFONT b\n FIRST 65\n LAST 66\n WIDTH 1\n"
-                     " RECODE 65=a 66\nINITIAL a\nASSIGNMENT s\n F1 a\n",
-                     {"2:13 TRANSLATION not yet implemented in font 'a' (in FONT command)"}},
+        RecoveryCase{
+            "a failed font is still a font that INITIAL, ASSIGNMENT and RECODE name",
+            "FONT a\n TRANSLATION\nFONT b\n FIRST 65\n LAST 66\n WIDTH 1\n"
+            " RECODE 65=a 66\nINITIAL a\nASSIGNMENT s\n F1 a\n",
+            thenMissing({"2:13 TRANSLATION not yet implemented in font 'a' (in FONT command)"},
+                        "10:6", "ASSIGNMENT", {kNoPass, kNoDensity, kNoVertical})},
         RecoveryCase{"a failed block is still defined",
                      "GRAPHICS\n DENSITY x\nGRAPHICS\n DENSITY 1\n",
-                     {"2:10 Bad value for DENSITY (in GRAPHICS command)",
-                      "3:1 GRAPHICS duplicated (in GRAPHICS command)"}},
+                     thenMissing({"2:10 Bad value for DENSITY (in GRAPHICS command)",
+                                  "3:1 GRAPHICS duplicated (in GRAPHICS command)"},
+                                 "4:11", "GRAPHICS",
+                                 {kNoFont, kNoInitial, kNoPass, kNoVertical, kNoAssignment})},
         RecoveryCase{"a failed PASS is still there",
                      "PASS Z=1\n P1 V=8 S=0\nPASS N=1 Q=1\n P1 V=8 S=0\n",
-                     {"1:6 Bad parameter 'Z' (in PASS command)",
-                      "3:1 Duplicated PASS definition (in PASS command)"}},
+                     thenMissing({"1:6 Bad parameter 'Z' (in PASS command)",
+                                  "3:1 Duplicated PASS definition (in PASS command)"},
+                                 "4:12", "PASS",
+                                 {kNoFont, kNoInitial, kNoDensity, kNoVertical, kNoAssignment})},
         RecoveryCase{"a failed INITIAL leaves an initial font for the assignments",
                      "FONT a\n WIDTH 1\nINITIAL b\nASSIGNMENT s\n F1 a\n",
-                     {"3:9 No font 'b' declared as initial (in INITIAL command)"}},
-        RecoveryCase{"after a command of one line the next line is read, whatever it is",
-                     "INIT esc\ninit ESC\n",
-                     {"1:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
-                      "1:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is",
-                      "2:1 Unknown command (in init command)",
-                      "2:1 note: command words are upper case: 'init' is no command, 'INIT' is"}},
-        RecoveryCase{"after an unknown word, the lines up to the next command word are its",
-                     "FOMT a\n WIDTH 1\n\n LAST 3\nINIT esc\n",
-                     {"1:1 Unknown command (in FOMT command)",
-                      "5:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
-                      "5:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is"}},
-        RecoveryCase{"a failed font's LOAD line is no LOAD command, even past a blank line",
-                     "FONT a\n TRANSLATION\n\n LOAD f.BIN\n WIDTH 1\nINIT esc\n",
-                     {"2:13 TRANSLATION not yet implemented in font 'a' (in FONT command)",
-                      "6:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
-                      "6:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is"}},
+                     thenMissing({"3:9 No font 'b' declared as initial (in INITIAL command)"},
+                                 "5:6", "ASSIGNMENT", {kNoPass, kNoDensity, kNoVertical})},
+        RecoveryCase{
+            "after a command of one line the next line is read, whatever it is",
+            "INIT esc\ninit ESC\n",
+            thenMissing({"1:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
+                         "1:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is",
+                         "2:1 Unknown command (in init command)",
+                         "2:1 note: command words are upper case: 'init' is no command, 'INIT' is"},
+                        "2:9", "init", kNothing)},
+        RecoveryCase{
+            "after an unknown word, the lines up to the next command word are its",
+            "FOMT a\n WIDTH 1\n\n LAST 3\nINIT esc\n",
+            thenMissing({"1:1 Unknown command (in FOMT command)",
+                         "5:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
+                         "5:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is"},
+                        "5:9", "INIT", kNothing)},
+        RecoveryCase{
+            "a failed font's LOAD line is no LOAD command, even past a blank line",
+            "FONT a\n TRANSLATION\n\n LOAD f.BIN\n WIDTH 1\nINIT esc\n",
+            thenMissing({"2:13 TRANSLATION not yet implemented in font 'a' (in FONT command)",
+                         "6:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
+                         "6:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is"},
+                        "6:9", "INIT", kNothingAfterAFont)},
         RecoveryCase{"a block that ends without a part it needs is over: what follows is read",
                      "FONT a\n FIRST 1\n\n LOAD f.BIN\n WIDTH 1\n",
-                     {"3:1 WIDTH not defined in font 'a' (in FONT command)",
-                      "5:2 Unknown command (in WIDTH command)"}},
-        RecoveryCase{"the blank line that ended a failed block is the note's",
-                     "FONT a\n FIRST 1\n\n WIDTH 1\n",
-                     {"3:1 WIDTH not defined in font 'a' (in FONT command)",
-                      "4:2 Unknown command (in WIDTH command)",
-                      "3:1 note: a blank or comment line ends the block; this line was read as a "
-                      "new command"}},
+                     thenMissing({"3:1 WIDTH not defined in font 'a' (in FONT command)",
+                                  "5:2 Unknown command (in WIDTH command)"},
+                                 "5:9", "WIDTH", kNothingAfterAFont)},
+        RecoveryCase{
+            "the blank line that ended a failed block is the note's",
+            "FONT a\n FIRST 1\n\n WIDTH 1\n",
+            thenMissing(
+                {"3:1 WIDTH not defined in font 'a' (in FONT command)",
+                 "4:2 Unknown command (in WIDTH command)",
+                 "3:1 note: a blank or comment line ends the block; this line was read as a "
+                 "new command"},
+                "4:9", "WIDTH", kNothingAfterAFont)},
         RecoveryCase{
             "the misspelt keyword that ended a block is the block's",
             "FONT a\n width 12\nFOO\nINIT esc\n",
-            {"2:2 WIDTH not defined in font 'a' (in FONT command)",
-             "2:2 note: keywords are upper case: 'width' is no keyword of FONT, 'WIDTH' is",
-             "4:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
-             "4:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is"}},
-        RecoveryCase{"a failed block's keyword that is a command word is the block's",
-                     "UNDERLINE\n ON esc\n PASS 1\n",
-                     {"2:5 Bad ASCII code mnemonics 'esc' (in UNDERLINE command)",
-                      "2:5 note: control-code names are upper case: 'esc' is no name, 'ESC' is"}},
+            thenMissing(
+                {"2:2 WIDTH not defined in font 'a' (in FONT command)",
+                 "2:2 note: keywords are upper case: 'width' is no keyword of FONT, 'WIDTH' is",
+                 "4:6 Bad ASCII code mnemonics 'esc' (in INIT command)",
+                 "4:6 note: control-code names are upper case: 'esc' is no name, 'ESC' is"},
+                "4:9", "INIT", kNothingAfterAFont)},
+        RecoveryCase{
+            "a failed block's keyword that is a command word is the block's",
+            "UNDERLINE\n ON esc\n PASS 1\n",
+            thenMissing({"2:5 Bad ASCII code mnemonics 'esc' (in UNDERLINE command)",
+                         "2:5 note: control-code names are upper case: 'esc' is no name, 'ESC' is"},
+                        "3:8", "UNDERLINE", kNothing)},
         RecoveryCase{"a full table ends the check",
                      repeated("LOAD f.BIN\n", 20) + "INIT esc\n",
                      {"20:1 Too many LOAD's (in LOAD command)"}}));

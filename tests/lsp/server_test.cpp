@@ -80,7 +80,8 @@ constexpr const char* kDescription =
     "   VMI 6\n"
     "   MAX 66\n"
     "\n"
-    "   ENDPAGE FF\n";
+    "   ENDPAGE FF\n"
+    "ASSIGNMENT s\n";
 
 TEST(LanguageServer, DiagnosticsAreThoseOfTheCheckerAtTheirPlaces) {
   Session session;
@@ -119,13 +120,14 @@ TEST(LanguageServer, DiagnosticsAreThoseOfTheCheckerAtTheirPlaces) {
   // A character code page 866 cannot hold is an error of its own, at its place.
   // Cyrillic letters have one ("кот" is fine); the euro sign has none.
   json unmappable = session.open("; \xD0\xBA\xD0\xBE\xD1\x82 \xE2\x82\xAC\n");
-  ASSERT_EQ(unmappable["diagnostics"].size(), 2u);  // and the checker's: no font
+  // And the checker's: the six parts every driver needs.
+  ASSERT_EQ(unmappable["diagnostics"].size(), 7u);
   EXPECT_EQ(unmappable["diagnostics"][0]["source"], "prnls");
   EXPECT_EQ(unmappable["diagnostics"][0]["range"]["start"], json({{"line", 0}, {"character", 6}}));
   // The end of a text of CR LF lines is after the last character of its last line, not after
   // its carriage return.
   json crLf = session.open("FONT a\r\n WIDTH 1\r\nINITIAL a\r\n");
-  ASSERT_EQ(crLf["diagnostics"].size(), 1u);
+  ASSERT_EQ(crLf["diagnostics"].size(), 4u);  // no PASS, GRAPHICS, VERTICAL, ASSIGNMENT
   EXPECT_EQ(crLf["diagnostics"][0]["message"], "No PASS definition (in INITIAL command)");
   EXPECT_EQ(crLf["diagnostics"][0]["range"]["start"], json({{"line", 2}, {"character", 9}}));
 }
@@ -166,7 +168,8 @@ TEST(LanguageServer, HoverCompletionDefinitionAndSymbols) {
   const json outline =
       session.call("textDocument/documentSymbol", {{"textDocument", {{"uri", Session::kUri}}}});
   for (const json& symbol : outline["result"]) symbols.push_back(symbol["name"]);
-  EXPECT_EQ(symbols, (std::vector<std::string>{"FONT roman", "PASS", "GRAPHICS", "VERTICAL"}));
+  EXPECT_EQ(symbols, (std::vector<std::string>{"FONT roman", "PASS", "GRAPHICS", "VERTICAL",
+                                               "ASSIGNMENT s"}));
 }
 
 // Our kinds go out as the protocol's numbers: Class, Array, Namespace, Object for the

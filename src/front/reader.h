@@ -145,9 +145,11 @@ class Reader {
 // the window may be read (to its first NUL, which the buffer's limit is too).
 struct TokenWindow {
   std::uint64_t starts;
-  std::uint64_t oneCharacter;  // an "=" or a line feed
-  std::uint64_t ends;          // a separator or a NUL
-  std::size_t readable;        // tokens and the characters that end them lie before this
+  // Where a token's last character stands: the k-th of these ends the k-th start's token for
+  // every token before the first NUL, so the loop pairs them without a search per token. A
+  // token that runs past the window has none.
+  std::uint64_t lasts;
+  std::size_t readable;  // tokens and the characters that end them lie before this
 };
 
 template <std::size_t Width>
@@ -158,8 +160,11 @@ template <std::size_t Width>
   // A token starts after a separator and at an "=" or a line feed; the character before the
   // window ended a token, or was a blank, so bit 0 starts one too.
   const std::uint64_t oneCharacter = masks.separators & ~masks.blanks;
-  return {(~masks.blanks & ((masks.separators << 1) | 1)) | oneCharacter, oneCharacter,
-          masks.wordEnds, std::min(beforeNul, static_cast<std::size_t>(limit - base))};
+  // A word's last character is followed by a separator or a NUL; the bit past the window is
+  // unknown, so a word that reaches the window's last character is left to the next window.
+  const std::uint64_t lasts = (~masks.separators & (masks.wordEnds >> 1)) | oneCharacter;
+  return {(~masks.blanks & ((masks.separators << 1) | 1)) | oneCharacter, lasts,
+          std::min(beforeNul, static_cast<std::size_t>(limit - base))};
 }
 
 template <std::size_t Width, typename Take>
@@ -181,24 +186,24 @@ void Reader::readTokensWhile(Take&& take) {
   };
   for (;;) {
     const TokenWindow window = tokenWindowAt<Width>(base, stream_.limit());
-    // Where each token ends: a word at the first separator or NUL after its start, an "=" or
-    // a line feed at the character after it.
-    const std::uint64_t ends = window.ends | window.oneCharacter << 1;
     std::uint64_t starts = window.starts;
-    std::size_t start = 0;
-    for (; starts != 0; starts &= starts - 1) {
-      start = static_cast<unsigned>(std::countr_zero(starts));
-      // 64 when the window holds none.
-      const auto end = static_cast<unsigned>(std::countr_zero(ends & (~std::uint64_t{1} << start)));
-      if (end >= window.readable) break;
+    // Only the tokens that end before what can be read: their count is the loop's.
+    const std::uint64_t whole =
+        window.readable <= 1 ? 0 : window.lasts & (~std::uint64_t{0} >> (65 - window.readable));
+    std::uint64_t lasts = whole;
+    for (; lasts != 0; starts &= starts - 1, lasts &= lasts - 1) {
+      // Neither mask is empty here: every last has its start.
+      const auto start = static_cast<unsigned>(__builtin_ctzll(starts));
+      const auto end = static_cast<unsigned>(__builtin_ctzll(lasts)) + 1;
       const char* const first = base + start;
       if (!take(std::string_view(first, end - start))) {
-        lineBegun_ |= taken || stop;
+        lineBegun_ |= taken || stop || lasts != whole;
         takeToken<Width>(first, {base + end + 1, static_cast<unsigned char>(base[end])});
         return;
       }
-      stop = base + end;
     }
+    // Every whole token was handed over: the last of them ended the window's run.
+    if (whole != 0) stop = base + (64 - std::countl_zero(whole));
     if (starts == 0) {
       // Blanks to the end of the window, after the last token, unless the window holds less.
       if (window.readable < Width) break;
@@ -210,6 +215,7 @@ void Reader::readTokensWhile(Take&& take) {
     }
     // A token the window does not hold: a window from its start may, unless it began there
     // or lies past what can be read.
+    const auto start = static_cast<unsigned>(std::countr_zero(starts));
     if (start == 0 || start >= window.readable) break;
     base += start;
   }

@@ -49,7 +49,7 @@ SequenceSlot readSequenceWatched(Reader& reader) {
   // modulo 256, any number of up to seven digits is taken in place.
   const auto take = [&bytes, &count](std::string_view word) {
     const StoredWord stored = storedWordAt(word.data(), word.size(), Watched);
-    if (!(stored.bytes & kStoredBit) || count + stored.count > kMaxSequence) return false;
+    if (stored.count == 0 || count + stored.count > kMaxSequence) return false;
     std::memcpy(bytes.data() + count, &stored.bytes, sizeof stored.bytes);
     count += stored.count;
     return true;

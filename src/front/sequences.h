@@ -46,12 +46,12 @@ constexpr std::array<std::uint8_t, 3> parameterGroupOf(std::string_view word) {
   return {kParameterGroup, kParameterGroup, static_cast<std::uint8_t>(word[1])};
 }
 
-// How the sequence reader stores a word in place: its bytes, the first lowest, with
-// kStoredBit set above them where it is stored so (it is not for the end of the line, no code
-// or a number it cannot tell in place, which it reads as the current token instead), and
-// how many bytes that is. The count comes from the word's first character and length alone,
-// so that the place of the next word's bytes never waits for this one's to be worked out.
-inline constexpr std::uint32_t kStoredBit = std::uint32_t{1} << 24;
+// How the sequence reader stores a word in place: its bytes, the first lowest, and above them
+// how many bytes that is, 0 where it is not stored so (the end of the line, no code, or a
+// number it cannot tell in place, which it reads as the current token instead). A reading
+// carries its own count, so that one test of it tells both whether and how much to store.
+inline constexpr std::uint32_t kStoredBit = std::uint32_t{1} << 24;  // a count of one
+inline constexpr std::uint32_t kGroupStored = std::uint32_t{3} << 24;
 struct StoredWord {
   std::uint32_t bytes;
   std::size_t count;
@@ -73,31 +73,39 @@ constexpr auto singlesOf() {
   return entries;
 }
 
-// Parameter groups by their second character: the bytes of a group of three characters but
-// its third, and the bytes of any other, as parameterGroupOf gives them.
-constexpr auto groupsOfThreeOf() {
-  std::array<std::uint32_t, 256> groups{};
+// Parameter groups by their second character, as parameterGroupOf gives them: in the low half
+// the bytes of a group of three characters but its third, in the high half those of any other,
+// so that one load gives both readings side by side.
+constexpr auto groupsOf() {
+  std::array<std::uint64_t, 256> groups{};
   for (int c = 0; c < 256; ++c) {
-    const char word[3] = {'%', static_cast<char>(c), '\0'};
-    const std::array<std::uint8_t, 3> group = parameterGroupOf({word, 3});
-    groups[static_cast<std::size_t>(c)] = group[0] | std::uint32_t{group[1]} << 8 | kStoredBit;
-  }
-  return groups;
-}
-constexpr auto groupsOfOtherOf() {
-  std::array<std::uint32_t, 256> groups{};
-  for (int c = 0; c < 256; ++c) {
-    const char word[2] = {'%', static_cast<char>(c)};
-    const std::array<std::uint8_t, 3> group = parameterGroupOf({word, 2});
+    const char three[3] = {'%', static_cast<char>(c), '\0'};
+    const std::array<std::uint8_t, 3> ofThree = parameterGroupOf({three, 3});
+    const std::array<std::uint8_t, 3> other = parameterGroupOf({three, 2});
+    const std::uint32_t ofOther =
+        other[0] | std::uint32_t{other[1]} << 8 | std::uint32_t{other[2]} << 16 | kGroupStored;
     groups[static_cast<std::size_t>(c)] =
-        group[0] | std::uint32_t{group[1]} << 8 | std::uint32_t{group[2]} << 16 | kStoredBit;
+        (ofThree[0] | std::uint32_t{ofThree[1]} << 8 | kGroupStored) | std::uint64_t{ofOther} << 32;
   }
   return groups;
 }
 
-// Which reading a word takes, and how many bytes it stores, by its first character and its
-// length (1, 2, 3, or more; no word has none, but a row for it spares a subtraction): each
-// entry the kind with the count above it.
+// The weights of up to three leading digits, by where the first character that is no digit
+// stands (the count of zero bits below its mark, 8 a character): multiplied into the digits'
+// values, one a byte, they sum in the top byte of the product, each weighted by its place,
+// with no carry out of the bytes below. For none, and for a fourth place, no weight.
+constexpr auto digitWeightsOf() {
+  std::array<std::uint32_t, 32> weights{};
+  for (std::size_t digits = 1; digits <= 3; ++digits) {
+    std::uint32_t weight = 0, place = 1;
+    for (std::size_t i = digits; i-- > 0; place *= 10) weight |= place << (8 * (3 - i));
+    weights[8 * digits + 7] = weight;
+  }
+  return weights;
+}
+// Which reading a word takes by its first character and its length: a row for every length a
+// window holds (1, 2, 3 and more read alike; no word has none, but a row for it spares a
+// subtraction), so that the length needs no bound.
 enum WordKind : std::uint8_t {
   NameReading,
   NumberReading,
@@ -105,11 +113,17 @@ enum WordKind : std::uint8_t {
   GroupOfThreeReading,
   GroupOfOtherReading
 };
-inline constexpr unsigned kCountShift = 4;
+inline constexpr std::size_t kLongestStoredWord = kMaskWindow - 1;
 constexpr auto kindsOf() {
-  std::array<std::uint8_t, 5 * 256> kinds{};
-  for (std::size_t length = 1; length <= 4; ++length)
+  std::array<std::uint8_t, (kLongestStoredWord + 1) * 256> kinds{};
+  for (std::size_t length = 1; length <= kLongestStoredWord; ++length)
     for (int c = 0; c < 256; ++c) {
+      // A word of four characters stands for every longer one.
+      if (length > 4) {
+        kinds[length * 256 + static_cast<std::size_t>(c)] =
+            kinds[4 * 256 + static_cast<std::size_t>(c)];
+        continue;
+      }
       const char sample[4] = {static_cast<char>(c), '0', '0', '0'};
       const std::string_view word(sample, length);
       const bool group = isParameterGroup(word);
@@ -117,8 +131,7 @@ constexpr auto kindsOf() {
                             : group     ? (length == 3 ? GroupOfThreeReading : GroupOfOtherReading)
                             : startsWithDigit(word) ? NumberReading
                                                     : NameReading;
-      kinds[length * 256 + static_cast<std::size_t>(c)] =
-          static_cast<std::uint8_t>(kind | (group ? 3 : 1) << kCountShift);
+      kinds[length * 256 + static_cast<std::size_t>(c)] = kind;
     }
   return kinds;
 }
@@ -126,6 +139,7 @@ constexpr auto kindsOf() {
 // The names as stored words, by a perfect hash of a word's first three characters: one probe,
 // and a compare that picks the word or 0. A two-letter name is there once for each character
 // that can end it, so that the third character read needs no mask.
+inline constexpr unsigned kNameSlotBits = 9;
 struct NameSlot {
   std::uint32_t key;
   std::uint32_t stored;
@@ -138,7 +152,6 @@ constexpr std::uint32_t nameKey(std::string_view word, char after) {
   return key;
 }
 inline constexpr char kWordEnds[] = {kBlank, kOneCharacterTokens[0], kOneCharacterTokens[1], '\0'};
-inline constexpr unsigned kNameSlotBits = 9;
 // Calls each(word, after) for every name and character that can end it, as the slots hold them.
 template <typename Each>
 constexpr void forEachNameEnding(Each&& each) {
@@ -168,8 +181,8 @@ constexpr auto nameSlotsOf() {
 // The tables in one object, so that the loop that reads them holds one address for all.
 struct WordTables {
   decltype(singlesOf()) singles = singlesOf();
-  decltype(groupsOfThreeOf()) groupsOfThree = groupsOfThreeOf();
-  decltype(groupsOfOtherOf()) groupsOfOther = groupsOfOtherOf();
+  decltype(groupsOf()) groups = groupsOf();
+  decltype(digitWeightsOf()) digitWeights = digitWeightsOf();
   decltype(kindsOf()) kinds = kindsOf();
   decltype(nameSlotsOf()) names = nameSlotsOf();
 };
@@ -195,11 +208,11 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
 
 }  // namespace sequence_detail
 
-// The word of `length` (1 or more) characters at `word`, ended by a separator or a NUL, with
-// 8 characters readable from it, as charCodeOf and parameterGroupOf read it; a number only
-// where it is sure to lie in 0 to 255 when `watched`. Worked out without a branch on the
-// kind of word, which in a sequence is as good as random: every reading is made from the same
-// 8 characters and the word's own is picked from them.
+// The word of `length` (1 to kLongestStoredWord) characters at `word`, ended by a separator or a
+// NUL, with 8 characters readable from it, as charCodeOf and parameterGroupOf read it; a number
+// only where it is sure to lie in 0 to 255 when `watched`. Worked out without a branch on the kind
+// of word, which in a sequence is as good as random: every reading is made from the same 8
+// characters and the word's own is picked from them.
 [[gnu::always_inline]] inline StoredWord storedWordAt(const char* word, std::size_t length,
                                                       bool watched) {
   using namespace sequence_detail;
@@ -218,22 +231,25 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   const std::uint32_t nonDigits = ((low - 0x30303030u) | (low + 0x46464646u)) & 0x80808080u;
   std::uint32_t number;
   if (nonDigits != 0) [[likely]] {
-    // Up to three leading digits, the last moved to the third byte: it becomes their value
-    // modulo 256 in the product, whose lower bytes stay below 100.
-    const auto digitBits = static_cast<unsigned>(std::countr_zero(nonDigits)) & 24;
-    const std::uint32_t value = (((low & 0x0F0F0Fu) << (24 - digitBits)) * 0x640A01u) >> 16;
+    // Up to three leading digits, each weighted by its place: their value modulo 256 in the
+    // product's top byte.
+    const auto mark = static_cast<unsigned>(std::countr_zero(nonDigits));
+    const std::uint32_t value = ((low & 0x0F0F0Fu) * tables.digitWeights[mark]) >> 24;
     // Watched, a number must lie in 0 to 255 to be stored without a word to the observer.
-    const bool stored = !watched || digitBits < 24 || first < '2';
-    number = stored ? (value & 0xFF) | kStoredBit : 0;
+    const bool stored = !watched || mark < 24 || first < '2';
+    number = stored ? value | kStoredBit : 0;
   } else {
     number = watched ? 0 : storedLongNumber(head);
   }
   readings[NumberReading] = number;
   const std::uint32_t second = (low >> 8) & 0xFF;
-  readings[GroupOfThreeReading] = tables.groupsOfThree[second] | (low & 0xFF0000);
-  readings[GroupOfOtherReading] = tables.groupsOfOther[second];
-  const unsigned kind = tables.kinds[std::min<std::size_t>(length, 4) * 256 + first];
-  return {readings[kind & ((1u << kCountShift) - 1)], kind >> kCountShift};
+  // The group of three takes its third character as it stands.
+  const std::uint64_t groups = tables.groups[second] | (low & 0xFF0000);
+  static_assert(GroupOfOtherReading == GroupOfThreeReading + 1);
+  std::memcpy(&readings[GroupOfThreeReading], &groups, sizeof groups);
+  const unsigned kind = tables.kinds[length * 256 + first];
+  const std::uint32_t reading = readings[kind];
+  return {reading, reading >> 24};
 }
 
 // The current token as a character code (charCodeOf); a two-character token that is no

@@ -177,6 +177,13 @@ TEST(StoredWord, AgreesWithTheCodeOfEveryShortWord) {
         "%12d",     "%abc",     "1234",       "65535",  "65536",      "65791", "1234567",
         "9999999x", "12345678", "0000000300", "117dec", "69h",        "0255"})
     check(word);
+  // Every length a window can hand over reads as the word of four characters does.
+  for (std::size_t length : {5, 16, 40, 63})
+    for (const char* head : {"ESC", "SUB", "%a", "%1d", "7", "0255", "Q", "\x80"}) {
+      std::string word = head;
+      word.resize(length, 'Z');
+      check(word);
+    }
 }
 
 }  // namespace

@@ -76,8 +76,8 @@ const markedLine = StateField.define({
   provide: (field) => EditorView.decorations.from(field),
 });
 
-// ---- the language server's diagnostics as the editor's: each at its place, its notes with it
-// and at their own places
+// ---- the language server's diagnostics as the editor's: the server already puts each note in
+// its error's text and publishes it at its own place, so the page shows them as they come
 function positionOf(doc, place) {
   if (place.line >= doc.lines) return doc.length;
   const line = doc.line(place.line + 1);
@@ -90,17 +90,7 @@ function diagnosticOf(doc, { range, severity, source, message }) {
 }
 
 function diagnosticsOf(doc, found) {
-  const diagnostics = [];
-  for (const diagnostic of found) {
-    const notes = diagnostic.related.map((note) => {
-      const line = note.range.start.line + 1, column = note.range.start.character + 1;
-      return `\nnote (line ${line}:${column}): ${note.message}`;
-    });
-    diagnostics.push(diagnosticOf(doc, { ...diagnostic, message: diagnostic.message + notes.join('') }));
-    for (const note of diagnostic.related)
-      diagnostics.push(diagnosticOf(doc, { ...note, severity: 'info', source: diagnostic.source }));
-  }
-  return diagnostics;
+  return found.map((diagnostic) => diagnosticOf(doc, diagnostic));
 }
 
 function countFindings(found) {

@@ -92,10 +92,11 @@ describe('diagnostics as one types', () => {
       },
       line: 8,
       text: '   OFF FF',
+      // The note stands at the blank line that ended the block, and in the error's text.
       found: [
+        { severity: 'info', line: 7, column: 1, message: note },
         { severity: 'error', line: 8, column: 4,
-          message: `Unknown command (in OFF command)\nnote (line 8:4): ${note}` },
-        { severity: 'info', line: 8, column: 4, message: note },
+          message: `Unknown command (in OFF command)\nnote: ${note}` },
       ],
       // No driver: the listing pane gives the translator's own message instead.
       refusal: 'BAD DRIVER in OFF command: Unknown command',

@@ -119,7 +119,7 @@ bool isFileOf(const struct stat& status, const RawInput* source) {
 bool writeAllFromStart(int fd, std::string_view bytes) {
   off_t offset = 0;
   while (!bytes.empty()) {
-    const std::size_t chunk = bytes.size() > SSIZE_MAX ? SSIZE_MAX : bytes.size();
+    const std::size_t chunk = std::min(bytes.size(), posix::kLargestWrite);
     const ssize_t written = ::pwrite(fd, bytes.data(), chunk, offset);
     if (written < 0) {
       if (errno == EINTR) continue;

@@ -2,14 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <cstddef>
 
 namespace prn::posix {
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const std::size_t chunk = bytes.size() > SSIZE_MAX ? SSIZE_MAX : bytes.size();
+    const std::size_t chunk = std::min(bytes.size(), kLargestWrite);
     const ssize_t written = ::write(fd, bytes.data(), chunk);
     if (written < 0) {
       if (errno == EINTR) continue;

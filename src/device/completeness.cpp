@@ -11,11 +11,12 @@ struct CompletenessCheck {
   DriverPart part;
   bool (*missing)(const DriverImage&);
   Message message;
-  DriverPart within;  // a part of that one's block, missing on its own only when that is there
+  // The part whose block this one is of: this one is missing on its own only when that is not.
+  DriverPart within;
 };
 
-// In this order; the first that fails stops the translation. "No any" is worded so on
-// purpose: users' scripts match these texts.
+// In this order; the first that fails stops the translation (the checker reports each). "No
+// any" is worded so on purpose: users' scripts match these texts.
 constexpr CompletenessCheck kCompletenessChecks[] = {
     {Fonts,
      [](const DriverImage& d) { return d.fontCount() == 0; },

@@ -12,7 +12,6 @@
 #include "base/utf8.h"
 #include "check/report.h"
 #include "check/source_places.h"
-#include "device/completeness.h"
 #include "front/lexical.h"
 #include "front/observer.h"
 #include "translate/commands.h"
@@ -384,6 +383,8 @@ class ErrorCollector final : public RecoveryListener {
 
   void onBlockEnded(const Reader&) override { watcher_.blockEnded(); }
 
+  void onIncomplete(const Diagnostic& diagnostic) override { add(diagnostic, true); }
+
   // An error at the reader's token, where notes can explain it, or one of the checks of the
   // whole description, which find what is missing at its end.
   void add(const Diagnostic& diagnostic, bool atTextEnd) {
@@ -448,12 +449,9 @@ FileReport checkDescription(const std::string& name, RawInput& input, const Chec
   try {
     readCommandsRecovering(t, errors);
     commandsRead = true;
-    // What is missing at the end, and what the writer refuses, are about a whole driver,
-    // which a description whose commands hold an error is not.
-    if (!errors.any()) {
-      checkCompleteness(t);
-      writeTranslatedDriver(t);
-    }
+    // What the writer refuses is about a whole driver, which a description with an error is
+    // not.
+    if (!errors.any()) writeTranslatedDriver(t);
   } catch (const Diagnostic& diagnostic) {
     if (diagnostic.fault() == Fault::UnreadableInput) {
       report.unreadable = true;

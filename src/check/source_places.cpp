@@ -134,7 +134,13 @@ SourceTracker::LineCount SourceTracker::linesToCursor() const {
   lines.offset = stream_.offset() - (reader_.lastChar() == '\n' ? 1 : 0);
   lines.line = reader_.nextLine();
   lines.start = reader_.nextLineStart();
-  lines.count(stream_.blockBegin() + (lines.offset - blockOffset()), stream_.cursor());
+  // That line feed may end a block the stream has let go of, the cursor at the next one.
+  const std::uint64_t block = blockOffset();
+  if (lines.offset < block) {
+    static constexpr char kLineFeed = '\n';
+    lines.count(&kLineFeed, &kLineFeed + 1);
+  }
+  lines.count(stream_.blockBegin() + (lines.offset - block), stream_.cursor());
   return lines;
 }
 

@@ -21,29 +21,47 @@ namespace {
 }
 
 // What a failed command still counts as, beyond what it stored before its error (a font keeps
-// itself, a block is defined as soon as it starts).
+// itself, a block is defined as soon as it starts): in the image, for the commands after it,
+// and among the parts `given` that the completeness checks do not report missing.
 struct FailedCommand {
   std::string_view word;
-  void (*keep)(Translation&);
+  void (*keep)(Translation&, Fault, DriverParts& given);
 };
+
+constexpr std::size_t partBit(DriverPart part) {
+  return static_cast<std::size_t>(part);
+}
 
 constexpr FailedCommand kKeptWhenFailed[] = {
     // Any font serves the assignments after it, which need an initial one.
     {"INITIAL",
-     [](Translation& t) {
+     [](Translation& t, Fault, DriverParts& given) {
        if (t.image.header.initialFont == kNoInitialFont && t.image.fontCount() > 0)
          t.image.header.initialFont = 0;
+       given[partBit(DriverPart::InitialFont)] = true;
      }},
-    {"SCAN", [](Translation& t) { t.image.scanLineRead = true; }},
+    {"SCAN", [](Translation& t, Fault, DriverParts&) { t.image.scanLineRead = true; }},
     {"PASS",
-     [](Translation& t) {
+     [](Translation& t, Fault, DriverParts&) {
        if (t.image.header.passCount == 0) t.image.header.passCount = 1;
      }},
+    // A second block is no part of the driver. A block that ended without a part it needs
+    // was read whole: its other parts are what it gave.
+    {"GRAPHICS",
+     [](Translation&, Fault fault, DriverParts& given) {
+       if (fault == Fault::Duplicate) return;
+       given[partBit(DriverPart::GraphicsDensity)] = true;
+       if (fault == Fault::Missing) return;
+       given[partBit(DriverPart::GraphicsOn)] = true;
+       given[partBit(DriverPart::GraphicsMax)] = true;
+     }},
+    {"ASSIGNMENT", [](Translation&, Fault,
+                      DriverParts& given) { given[partBit(DriverPart::Assignments)] = true; }},
 };
 
-void keepFailedCommand(Translation& t, std::string_view word) {
+void keepFailedCommand(Translation& t, std::string_view word, Fault fault, DriverParts& given) {
   for (const FailedCommand& failed : kKeptWhenFailed)
-    if (failed.word == word) failed.keep(t);
+    if (failed.word == word) failed.keep(t, fault, given);
 }
 
 // Whether a command is read within its own line, so that the line after it is another's.
@@ -97,6 +115,7 @@ void readCommandsRecovering(Translation& t, RecoveryListener& listener) {
   t.recovering = true;
   reader.startAtLineEnd();
   bool blockOpen = false;  // the last command read opened a block that is not yet over
+  DriverParts given;
   while (!reader.atEmpty()) {
     if (reader.token()[0] == ';' || reader.atEndOfLine()) {
       if (blockOpen) listener.onBlockEnded(reader);
@@ -113,10 +132,12 @@ void readCommandsRecovering(Translation& t, RecoveryListener& listener) {
       if (endsRecovery(diagnostic.fault())) throw;
       listener.onError(diagnostic);
       const std::string failed = reader.commandName;
-      keepFailedCommand(t, failed);
+      keepFailedCommand(t, failed, diagnostic.fault(), given);
       blockOpen = skipFailedCommand(reader, failed, line, diagnostic.fault());
     }
   }
+  for (const Message& missing : missingParts(t.image, given))
+    listener.onIncomplete(Diagnostic(reader.commandName, missing));
 }
 
 void readCommands(Translation& t) {

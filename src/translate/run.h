@@ -21,6 +21,9 @@ class RecoveryListener {
   // The current token, a line end or a comment, stands on the blank or comment line that
   // ended the block of the command before it.
   virtual void onBlockEnded(const Reader& reader) = 0;
+  // A part every driver needs is missing at the end of the text, as the completeness checks
+  // find it; each such part is told of, in the order of the checks.
+  virtual void onIncomplete(const Diagnostic& diagnostic) = 0;
 };
 
 // Whether a run that reads on after errors must stop at this one: a table that is full, or
@@ -30,6 +33,8 @@ bool endsRecovery(Fault fault);
 // Reads the whole description as readCommands does, but goes on after a command's error at
 // the next line whose first word is a command word, with the failed command kept for what it
 // was starting to be; `listener` hears of each error. An error that endsRecovery is thrown.
+// At the end, every part a driver needs that neither a command nor a failed command gave is
+// told of as an error of its own.
 void readCommandsRecovering(Translation& t, RecoveryListener& listener);
 
 // Reads the whole description through the dispatch loop and runs the completeness checks.

@@ -42,6 +42,11 @@ std::string repeated(std::string_view piece, std::size_t count) {
   return text;
 }
 
+// The closing line of a report that shows only its first error: how many more it found.
+std::string moreErrors(int count) {
+  return "d.txt: note: " + std::to_string(count) + " more errors not shown\n";
+}
+
 struct CheckCase {
   const char* what;
   std::string description;
@@ -55,10 +60,16 @@ void PrintTo(const CheckCase& c, std::ostream* os) {
 
 class CheckReports : public testing::TestWithParam<CheckCase> {};
 
+// Each case is about its first finding: the parts every driver needs that a short fixture
+// lacks are only counted.
 TEST_P(CheckReports, AreExact) {
   const CheckCase& c = GetParam();
+  CheckOptions options;
+  options.maxErrors = 1;
+  const FileReport report = checkDescriptionBytes("d.txt", c.description, options);
+  EXPECT_EQ(!report.hasError, c.clean);
   std::string out;
-  EXPECT_EQ(checkBytes("d.txt", c.description, out), c.clean);
+  appendTextReport(out, report);
   EXPECT_EQ(out, c.report);
 }
 
@@ -72,56 +83,64 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"a tab before the place is copied into the caret line", "INIT ESC\tA bad\n",
                   "d.txt:1:12: error: Bad ASCII code mnemonics 'bad' (in INIT command)\n"
                   "INIT ESC\tA bad\n"
-                  "        \t  ^\n",
+                  "        \t  ^\n" +
+                      moreErrors(6),
                   false},
         CheckCase{"carriage returns count for no column and are not shown",
                   "INIT ESC\r\nINIT xyz\r\n",
                   "d.txt:2:6: error: Bad ASCII code mnemonics 'xyz' (in INIT command)\n"
                   "INIT xyz\n"
-                  "     ^\n",
+                  "     ^\n" +
+                      moreErrors(6),
                   false},
         CheckCase{"the end-of-line token: a caret after the line, the line feed as \\n",
                   "PASS N=1 Q\n",
                   "d.txt:1:11: error: Bad parameter '\\n' (in PASS command)\n"
                   "PASS N=1 Q\n"
-                  "          ^\n",
+                  "          ^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"the end of the input inside a command: after the last line",
                   "SCAN S=1 H=1 W=1 V=1 R=1 C=1 M=1 P=1 N=1 B=1\n",
                   "d.txt:1:45: error: No scan 1 (in SCAN command)\n"
                   "SCAN S=1 H=1 W=1 V=1 R=1 C=1 M=1 P=1 N=1 B=1\n"
-                  "                                            ^\n",
+                  "                                            ^\n" +
+                      moreErrors(6),
                   false},
         CheckCase{"a completeness check points at the end of a last line without line end",
                   "FONT a\n WIDTH 12",
                   "d.txt:2:10: error: No INITIAL font (in FONT command)\n"
                   " WIDTH 12\n"
-                  "         ^\n",
+                  "         ^\n" +
+                      moreErrors(4),
                   false},
         CheckCase{"a Ctrl-Z ends the text, so the end is before it", "INIT A\n\x1aINIT xyz\n",
                   "d.txt:1:7: error: No any font definition (in INIT command)\n"
                   "INIT A\n"
-                  "      ^\n",
+                  "      ^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"an empty description: before any command, on an empty line 1", "",
                   "d.txt:1:1: error: No any font definition (before any command)\n"
                   "\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"a line that spans blocks of the input, after a longer one: its end is shown",
                   "; " + std::string(70000, 'c') + "\nLOAD x" + std::string(70000, ' ') + " y\n",
                   "d.txt:2:70008: error: Unknown command (in y command)\n..." +
-                      std::string(159, ' ') + "y\n" + std::string(162, ' ') + "^\n",
+                      std::string(159, ' ') + "y\n" + std::string(162, ' ') + "^\n" + moreErrors(6),
                   false},
         CheckCase{"comments and a blank line: the end is on the last line", "; c\n\n",
                   "d.txt:2:1: error: No any font definition (before any command)\n"
                   "\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"the end on the line feed of a last line longer than the window",
                   "FONT a\n WIDTH 12\n;" + repeated(" abc", 75) + "\n",
                   "d.txt:3:302: error: No INITIAL font (in FONT command)\n..." +
-                      repeated(" abc", 40) + "\n" + std::string(163, ' ') + "^\n",
+                      repeated(" abc", 40) + "\n" + std::string(163, ' ') + "^\n" + moreErrors(4),
                   false},
         CheckCase{"the end after a NUL-led word that ends the commands and its line, counted "
                   "through the lines after it, past a block of the input",
@@ -133,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string("\0x\n^\n", 5) +
                       "d.txt:704:6: error: No INITIAL font (in FONT command)\n"
                       " last\n"
-                      "     ^\n",
+                      "     ^\n" +
+                      moreErrors(4),
                   false}));
 
 // Notes: the traps behind an error.
@@ -147,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:3:1: note: a blank or comment line ends the block; this line was read "
                   "as a new command\n"
                   "\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(6),
                   false},
         CheckCase{"a comment line ends a font", "FONT a\n WIDTH 12\n; the range\n FIRST 32\n",
                   "d.txt:4:2: error: Unknown command (in FIRST command)\n"
@@ -156,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:3:1: note: a blank or comment line ends the block; this line was read "
                   "as a new command\n"
                   "; the range\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"a comment line ends an assignment",
                   "FONT a\n WIDTH 12\nINITIAL a\nASSIGNMENT s\n F1 a\n; more\n F2 a\n",
@@ -166,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:6:1: note: a blank or comment line ends the block; this line was read "
                   "as a new command\n"
                   "; more\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(3),
                   false},
         CheckCase{"UNDERLINE's PASS after a blank line is the PASS command: the note is on its "
                   "blank line, the error where PASS failed",
@@ -177,12 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:3:1: note: a blank or comment line ends the block; this line was read "
                   "as a new command\n"
                   "\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"no block note after a command that owns no lines", "INIT A\n\nON ESC\n",
                   "d.txt:3:1: error: Unknown command (in ON command)\n"
                   "ON ESC\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(6),
                   false},
         CheckCase{"a sub-line indented with a tab ends the font", "FONT a\n\tWIDTH 12\n",
                   "d.txt:2:1: error: WIDTH not defined in font 'a' (in FONT command)\n"
@@ -191,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:2:1: note: this word starts with a tab, which belongs to the word: only "
                   "blanks separate words and indent lines\n"
                   "\tWIDTH 12\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"a lower-case command word", "init ESC\n",
                   "d.txt:1:1: error: Unknown command (in init command)\n"
@@ -200,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:1:1: note: command words are upper case: 'init' is no command, 'INIT' "
                   "is\n"
                   "init ESC\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(6),
                   false},
         CheckCase{"a lower-case keyword ends its font", "FONT a\n width 12\n",
                   "d.txt:2:2: error: WIDTH not defined in font 'a' (in FONT command)\n"
@@ -209,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:2:2: note: keywords are upper case: 'width' is no keyword of FONT, "
                   "'WIDTH' is\n"
                   " width 12\n"
-                  " ^\n",
+                  " ^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"a lower-case keyword after its block", "GRAPHICS\n DENSITY 120\n max 960\n",
                   "d.txt:3:2: error: Unknown command (in max command)\n"
@@ -218,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:3:2: note: keywords are upper case: 'max' is no keyword of GRAPHICS, "
                   "'MAX' is\n"
                   " max 960\n"
-                  " ^\n",
+                  " ^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"a lower-case two-letter name, shown without its padding", "INIT bs\n",
                   "d.txt:1:6: error: Bad ASCII code mnemonics 'bs ' (in INIT command)\n"
@@ -227,13 +256,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:1:6: note: control-code names are upper case: 'bs' is no name, 'BS' "
                   "is\n"
                   "INIT bs\n"
-                  "     ^\n",
+                  "     ^\n" +
+                      moreErrors(6),
                   false},
         CheckCase{"a word inside a line that spells a command in lower case is no command word",
                   "FONT Font\n WIDTH 1\nINITIAL font\n",
                   "d.txt:3:9: error: No font 'font' declared as initial (in INITIAL command)\n"
                   "INITIAL font\n"
-                  "        ^\n",
+                  "        ^\n" +
+                      moreErrors(4),
                   false}));
 
 // Warnings: what is accepted silently; alone they leave the description clean.
@@ -281,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:9:14: error: Too large new code for recoding '65->300' in font 'a' (in "
                   "FONT command)\n"
                   " RECODE 65=b 300\n"
-                  "             ^\n",
+                  "             ^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"an UNDERLINE byte", "UNDERLINE\n BIT 256\n" + complete(),
                   "d.txt:2:6: warning: 256 is stored as 0: numbers are kept modulo 256 here\n"
@@ -349,7 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:3:1: note: this word starts with a tab, which belongs to the word: only "
                   "blanks separate words and indent lines\n"
                   "\tWIDTH 12\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(5),
                   false}));
 
 // Text saved as UTF-8, which the text processor would show as other letters: a warning once a
@@ -390,7 +423,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "         ^\n"
                   "d.txt:1:10: error: Bad ASCII code mnemonics '\xD0\xB6 ' (in INIT command)\n"
                   "INIT ESC \xD0\xB6\n"
-                  "         ^\n",
+                  "         ^\n" +
+                      moreErrors(6),
                   false}));
 
 // The traps the notes name that are new to the language's users: a byte-order mark, and a
@@ -405,13 +439,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:1:1: note: the file begins with a UTF-8 byte-order mark, which the "
                   "translator reads as part of the first word; save the file without it\n"
                   "\xEF\xBB\xBFINIT ESC\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(6),
                   false},
         CheckCase{"the same bytes on a later line are no byte-order mark",
                   "INIT ESC\n\xEF\xBB\xBFINIT ESC\n",
                   "d.txt:2:1: error: Unknown command (in \xEF\xBB\xBFINIT command)\n"
                   "\xEF\xBB\xBFINIT ESC\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(6),
                   false},
         CheckCase{"a lone ';' in a table is the code 59, here out of the font's range",
                   "FONT a\n FIRST 65\n LAST 66\n WIDTH 12\n PROPORTIONAL 65=1\n; widths\n",
@@ -422,7 +458,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:6:1: note: inside a table a lone ';' is the code 59: a comment needs ';' "
                   "joined to its text\n"
                   "; widths\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"in the range, the entry fails at the word after it; a blank line before it "
                   "does not end the table",
@@ -433,7 +470,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:7:3: note: inside a table a lone ';' is the code 59: a comment needs ';' "
                   "joined to its text\n"
                   "; widths\n"
-                  "  ^\n",
+                  "  ^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"at the end of its line, the entry fails at the line's end",
                   "FONT a\n FIRST 32\n LAST 126\n WIDTH 12\n RECODE 65=66\n   ;\n",
@@ -443,7 +481,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:6:5: note: inside a table a lone ';' is the code 59: a comment needs ';' "
                   "joined to its text\n"
                   "   ;\n"
-                  "    ^\n",
+                  "    ^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"';' joined to its text ends the table, and the font with it",
                   "FONT a\n FIRST 32\n LAST 126\n WIDTH 12\n PROPORTIONAL 65=1\n;widths\n"
@@ -454,7 +493,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:6:1: note: a blank or comment line ends the block; this line was read "
                   "as a new command\n"
                   ";widths\n"
-                  "^\n",
+                  "^\n" +
+                      moreErrors(5),
                   false},
         CheckCase{"a ';' after '=' is a width, not a code",
                   "FONT a\n FIRST 65\n LAST 66\n WIDTH 12\n PROPORTIONAL 65=; x\n",
@@ -464,7 +504,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "d.txt:5:20: error: Code out of range in PROPROTIONAL table in font 'a' (in "
                   "FONT command)\n"
                   " PROPORTIONAL 65=; x\n"
-                  "                   ^\n",
+                  "                   ^\n" +
+                      moreErrors(5),
                   false}));
 
 // A line longer than a screen is shown as a window around its place, cut marks where it is
@@ -501,7 +542,8 @@ TEST(CheckWindows, ALongLineIsShownAroundThePlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string description = "FONT a\n FIRST 65\n LAST 65\n WIDTH 12\n" + c.line + "\n";
+    const std::string description =
+        "FONT a\n FIRST 65\n LAST 65\n WIDTH 12\n" + c.line + "\n" + std::string(kRest);
     const std::size_t at = c.line.find("bad");
     std::string shown = (c.cutBefore ? "..." : "") +
                         c.line.substr(at - c.shownBefore, c.shownBefore + c.shownAfter) +
@@ -522,7 +564,7 @@ TEST(CheckWindows, AtTheStartOfALongLineTheLineIsShownFromItsStart) {
   std::string line = "bad";
   for (int i = 0; i < 50000; ++i) line += " A";
   std::string out;
-  EXPECT_FALSE(checkBytes("d.txt", line, out));
+  EXPECT_FALSE(checkBytes("d.txt", line + "\n" + complete(), out));
   EXPECT_EQ(out, "d.txt:1:1: error: Unknown command (in bad command)\n" + line.substr(0, 160) +
                      "...\n^\n");
 }
@@ -550,7 +592,8 @@ TEST(CheckLimits, AFileReportsAtMostAHundredWarningsThenHowManyAreLeftOut) {
   for (int i = 0; i < 99; ++i) text += "INIT 300\n";
   text += "INIT 300 301\n";  // the hundredth, with one more of its kind on its line
   for (int i = 0; i < 50; ++i) text += "INIT 300\n";
-  FileReport report = checkDescriptionBytes("d.txt", text + "init\n");
+  // Only the first error: the parts of a driver the text lacks are no matter here.
+  FileReport report = checkDescriptionBytes("d.txt", text + "init\n", {true, kMaxWarningsShown, 1});
   ASSERT_EQ(report.findings.size(), 101u);
   EXPECT_EQ(report.findings[99].line, 100u);
   EXPECT_EQ(report.findings[99].moreOnLine, 1u);
@@ -584,7 +627,7 @@ TEST(CheckLimits, OutputStaysInProportionToTheDescription) {
 }
 
 TEST(CheckLimits, WithoutWarningsOnlyTheErrorIsReported) {
-  FileReport report = checkDescriptionBytes("d.txt", "INIT 300\nINIT esc\n", {false});
+  FileReport report = checkDescriptionBytes("d.txt", "INIT 300\nINIT esc\n" + complete(), {false});
   ASSERT_EQ(report.findings.size(), 1u);
   EXPECT_EQ(report.findings[0].severity, Severity::Error);
   EXPECT_EQ(report.findings[0].notes.size(), 1u);
@@ -592,7 +635,8 @@ TEST(CheckLimits, WithoutWarningsOnlyTheErrorIsReported) {
 
 // The structured findings behind both reports.
 TEST(CheckFindings, CarryTheirPlaceWordCommandAndNotes) {
-  FileReport report = checkDescriptionBytes("d.txt", "INIT 300 ESC\nFONT a\n\tWIDTH 12\n");
+  FileReport report =
+      checkDescriptionBytes("d.txt", "INIT 300 ESC\nFONT a\n\tWIDTH 12\n" + std::string(kRest));
   ASSERT_EQ(report.findings.size(), 2u);
   const Finding& warning = report.findings[0];
   EXPECT_EQ(warning.severity, Severity::Warning);

@@ -24,8 +24,13 @@ Json fileDocument(std::string_view file, std::string_view findings, int leftOut 
                      std::to_string(leftOut) + "}]}");
 }
 
+// What a driver needs after its font "a".
+constexpr std::string_view kRest =
+    "INITIAL a\nPASS N=1 Q=1\n P1 V=8 S=0\nGRAPHICS\n DENSITY 120\n"
+    "VERTICAL\n MOVEMENT ESC J %d\n VMI 216\n MAX 2376\nASSIGNMENT s\n";
+
 TEST(JsonReport, AnErrorCarriesItsNotesAsRelatedFindings) {
-  EXPECT_EQ(documentOf(checkDescriptionBytes("d.txt", "FONT a\n\tWIDTH 12\n")),
+  EXPECT_EQ(documentOf(checkDescriptionBytes("d.txt", "FONT a\n\tWIDTH 12\n" + std::string(kRest))),
             fileDocument("d.txt", R"([
     {"file": "d.txt", "line": 2, "column": 1, "end_column": 7, "severity": "error",
      "message": "WIDTH not defined in font 'a'", "command": "FONT", "more_on_line": 0,
@@ -42,7 +47,17 @@ TEST(JsonReport, WarningsCountTheirKindOnTheLineAndTheEndHasNoWord) {
      "more_on_line": 1, "notes": []},
     {"file": "d.txt", "line": 1, "column": 13, "end_column": null, "severity": "error",
      "message": "No any font definition", "command": "INIT", "more_on_line": 0,
-     "notes": []}])"));
+     "notes": []},
+    {"file": "d.txt", "line": 1, "column": 13, "end_column": null, "severity": "error",
+     "message": "No INITIAL font", "command": "INIT", "more_on_line": 0, "notes": []},
+    {"file": "d.txt", "line": 1, "column": 13, "end_column": null, "severity": "error",
+     "message": "No PASS definition", "command": "INIT", "more_on_line": 0, "notes": []},
+    {"file": "d.txt", "line": 1, "column": 13, "end_column": null, "severity": "error",
+     "message": "GRAPHICS DENSITY undefined", "command": "INIT", "more_on_line": 0, "notes": []},
+    {"file": "d.txt", "line": 1, "column": 13, "end_column": null, "severity": "error",
+     "message": "No VERTICAL definition", "command": "INIT", "more_on_line": 0, "notes": []},
+    {"file": "d.txt", "line": 1, "column": 13, "end_column": null, "severity": "error",
+     "message": "No any ASSIGNMENT", "command": "INIT", "more_on_line": 0, "notes": []}])"));
 }
 
 TEST(JsonReport, AFileThatCannotBeReadHasNoPlaceAndTheSystemsReason) {
@@ -74,7 +89,8 @@ TEST(JsonReport, DescriptionTextIsCodePage866AndFileNamesAreKeptAsUtf8) {
 TEST(JsonReport, TheLimitOfWarningsAppliesAsInTheText) {
   std::string text;
   for (int i = 0; i < 130; ++i) text += "INIT 300\n";
-  Json file = documentOf(checkDescriptionBytes("d.txt", text))["files"][0];
+  Json file =
+      documentOf(checkDescriptionBytes("d.txt", text, {true, kMaxWarningsShown, 1}))["files"][0];
   EXPECT_EQ(file["findings"].size(), 101u);  // the warnings shown and the error
   EXPECT_EQ(file["warnings_left_out"], 30);
 }

@@ -287,10 +287,16 @@ TEST_F(Terminal, ControlCharactersReachNoTerminalRaw) {
   EXPECT_NE(piped.piped.find("\nFONT " + kForgingName + "\n"), std::string::npos) << piped.piped;
 }
 
+// The rest of a driver after a mistake on its first line, so that the mistake is its only error.
+constexpr std::string_view kDriverAfterAMistake =
+    "FONT z\n WIDTH 1\nINITIAL z\nPASS N=1 Q=1\n P1 V=8 S=0\nGRAPHICS\n DENSITY 60\n"
+    "VERTICAL\n MOVEMENT LF\n VMI 6\n MAX 66\nASSIGNMENT s\n";
+
 TEST_F(Terminal, TheCaretCountsTheColumnsOfAnEscapedByte) {
   write("d.txt",
         "FONT a\x1B"
-        "b WIDTH\n");
+        "b WIDTH\n" +
+            std::string(kDriverAfterAMistake));
   Received report = run(PRN_PRNCHECK, {"d.txt"}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(report.status, 1);
   EXPECT_EQ(report.terminal,
@@ -303,7 +309,7 @@ TEST_F(Terminal, TheCaretCountsTheColumnsOfAnEscapedByte) {
 // the name is quoted on a terminal and through a pipe alike.
 TEST_F(Terminal, AFileNameCannotForgeAFinding) {
   const std::string name = "a\nb:9:9: error: x";
-  write(name, "INIT bogus\n");
+  write(name, "INIT bogus\n" + std::string(kDriverAfterAMistake));
   const std::string report =
       "a\\nb:9:9: error: x:1:6: error: Bad ASCII code mnemonics 'bogus' "
       "(in INIT command)\nINIT bogus\n     ^\n";

@@ -22,7 +22,8 @@ emacs --batch -Q --eval '(setq byte-compile-error-on-warn t)' -f batch-byte-comp
 # A font named in Cyrillic, a comment, a ";" that is a character, a tab in a sequence. A
 # description by its text, with Cyrillic and carriage returns, must come out the same.
 printf '; fonts\nFONT \xe8\xe0\xa8\xe4\xe2\n   LOAD ESC 27 ;\nINIT ESCAPE\tA\n' >a.prd
-printf 'GRAPHICS\n   DENSITY 180\n\n   MAX 2400\n' >b.prd
+# Completed into a driver after its mistake, so that the mistake is its only error.
+printf 'GRAPHICS\n   DENSITY 180\n\n   MAX 2400\nFONT z\n   WIDTH 1\nINITIAL z\nPASS N=1 Q=1\n   P1 V=8 S=0\nVERTICAL\n   MOVEMENT LF\n   VMI 6\n   MAX 66\nASSIGNMENT s\n' >b.prd
 printf '; a driver\n\n   ; its fonts\r\nFONT \xe8\xe0\xa8\xe4\xe2\r\n' >cyrillic.txt
 printf 'Fonts and their widths\n' >notes.txt
 printf 'INIT=yes\n' >settings.sh

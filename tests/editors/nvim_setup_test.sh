@@ -15,8 +15,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
 ln -s "$prnls" "$work/bin/prnls"
 # A font named in Cyrillic (one byte a letter in code page 866), and a command in lower case.
-printf 'FONT \xe8\xe0\xa8\xe4\xe2\n   WIDTH 12\nINIT ESC @\nINITIAL \xe8\xe0\xa8\xe4\xe2\ninit\n' >"$work/a.prd"
-printf 'GRAPHICS\n   DENSITY 180\n\n   MAX 2400\n' >"$work/b.prd"
+# Each completed into a driver after its mistake, so that the mistake is its only error.
+rest='PASS N=1 Q=1\n   P1 V=8 S=0\nVERTICAL\n   MOVEMENT LF\n   VMI 6\n   MAX 66\nASSIGNMENT s\n'
+printf 'FONT \xe8\xe0\xa8\xe4\xe2\n   WIDTH 12\nINIT ESC @\nINITIAL \xe8\xe0\xa8\xe4\xe2\ninit\n'"GRAPHICS\n   DENSITY 60\n$rest" >"$work/a.prd"
+printf 'GRAPHICS\n   DENSITY 180\n\n   MAX 2400\n'"FONT z\n   WIDTH 1\nINITIAL z\n$rest" >"$work/b.prd"
 WORK=$work OUT=$work/out VIMFILES=$here/../../editors/vim NVIMFILES=$here/../../editors/nvim \
   PATH=$work/bin:$PATH timeout 60 nvim --headless -u NONE -i NONE -n \
   -c "luafile $here/nvim_setup.lua" </dev/null >/dev/null 2>&1 || true

@@ -79,9 +79,12 @@ make)
   ln -s "$program" bin/prncheck
   # A warning, then an error after a Cyrillic letter, which is one byte in the file but
   # two in the buffer; a block cut by a blank line; a message that quotes Cyrillic.
-  printf 'FONT \xe8\xe0\xa8\xe4\xe2\n   FIRST 300\n   WIDTH 12\nINIT \xa0 esc\n' >a.prd
-  printf 'GRAPHICS\n   DENSITY 180\n\n   MAX 2400\n' >b.prd
-  printf 'FONT roman\n   WIDTH 12\nINITIAL \xaa\xe3\xe0\xe1\xa8\xa2\n' >c.prd
+  # Each file completed into a driver after its mistakes, so that they are its only errors.
+  rest='PASS N=1 Q=1\n   P1 V=8 S=0\nVERTICAL\n   MOVEMENT LF\n   VMI 6\n   MAX 66\nASSIGNMENT s\n'
+  graphics='GRAPHICS\n   DENSITY 60\n'
+  printf 'FONT \xe8\xe0\xa8\xe4\xe2\n   FIRST 300\n   WIDTH 12\nINIT \xa0 esc\n'"FONT z\n   WIDTH 1\nINITIAL z\n$graphics$rest" >a.prd
+  printf 'GRAPHICS\n   DENSITY 180\n\n   MAX 2400\n'"FONT z\n   WIDTH 1\nINITIAL z\n$rest" >b.prd
+  printf 'FONT roman\n   WIDTH 12\nINITIAL \xaa\xe3\xe0\xe1\xa8\xa2\n'"$graphics$rest" >c.prd
   # PRN_CHARSET, set as a user sets it for a terminal, must not change what the compiler reads.
   PRN_CHARSET=utf-8 PATH=$work/bin:$PATH run_vim a.prd -c 'let g:make_args = "b.prd c.prd missing.prd"'
   cat >wanted <<'END'
@@ -108,7 +111,7 @@ ale)
   mkdir bin
   ln -s "$program" bin/prnls
   # A description read from code page 866, with a control-code name in lower case.
-  printf 'FONT \xe8\xe0\xa8\xe4\xe2\n   WIDTH 12\nINIT ESC esc\n' >a.prd
+  printf 'FONT \xe8\xe0\xa8\xe4\xe2\n   WIDTH 12\nINIT ESC esc\n''FONT z\n   WIDTH 1\nINITIAL z\nPASS N=1 Q=1\n   P1 V=8 S=0\nGRAPHICS\n   DENSITY 60\nVERTICAL\n   MOVEMENT LF\n   VMI 6\n   MAX 66\nASSIGNMENT s\n' >a.prd
   PATH=$work/bin:$PATH run_vim a.prd --cmd 'packadd ale'
   cat >wanted <<'END'
 linters: prnls

@@ -81,7 +81,8 @@ constexpr const char* kDescription =
     "   VMI 6\n"
     "   MAX 66\n"
     "\n"
-    "   ENDPAGE FF\n";
+    "   ENDPAGE FF\n"
+    "ASSIGNMENT s\n";
 
 TEST(LanguageServer, DiagnosticsAreThoseOfTheCheckerAtTheirPlaces) {
   Session session;
@@ -120,13 +121,14 @@ TEST(LanguageServer, DiagnosticsAreThoseOfTheCheckerAtTheirPlaces) {
   // A character code page 866 cannot hold is an error of its own, at its place.
   // Cyrillic letters have one ("кот" is fine); the euro sign has none.
   json unmappable = session.open("; \xD0\xBA\xD0\xBE\xD1\x82 \xE2\x82\xAC\n");
-  ASSERT_EQ(unmappable["diagnostics"].size(), 2u);  // and the checker's: no font
+  // And the checker's: the six parts every driver needs.
+  ASSERT_EQ(unmappable["diagnostics"].size(), 7u);
   EXPECT_EQ(unmappable["diagnostics"][0]["source"], "prnls");
   EXPECT_EQ(unmappable["diagnostics"][0]["range"]["start"], json({{"line", 0}, {"character", 6}}));
   // The end of a text of CR LF lines is after the last character of its last line, not after
   // its carriage return.
   json crLf = session.open("FONT a\r\n WIDTH 1\r\nINITIAL a\r\n");
-  ASSERT_EQ(crLf["diagnostics"].size(), 1u);
+  ASSERT_EQ(crLf["diagnostics"].size(), 4u);  // no PASS, GRAPHICS, VERTICAL, ASSIGNMENT
   EXPECT_EQ(crLf["diagnostics"][0]["message"], "No PASS definition (in INITIAL command)");
   EXPECT_EQ(crLf["diagnostics"][0]["range"]["start"], json({{"line", 2}, {"character", 9}}));
 }
@@ -167,7 +169,8 @@ TEST(LanguageServer, HoverCompletionDefinitionAndSymbols) {
   const json outline =
       session.call("textDocument/documentSymbol", {{"textDocument", {{"uri", Session::kUri}}}});
   for (const json& symbol : outline["result"]) symbols.push_back(symbol["name"]);
-  EXPECT_EQ(symbols, (std::vector<std::string>{"FONT roman", "PASS", "GRAPHICS", "VERTICAL"}));
+  EXPECT_EQ(symbols, (std::vector<std::string>{"FONT roman", "PASS", "GRAPHICS", "VERTICAL",
+                                               "ASSIGNMENT s"}));
 }
 
 // Our kinds go out as the protocol's numbers: Class, Array, Namespace, Object for the
@@ -306,8 +309,20 @@ TEST(LanguageServer, QuickFixesHintsReferencesAndRename) {
       "textDocument/didChange", {{"textDocument", {{"uri", Session::kUri}, {"version", 2}}},
                                  {"contentChanges", json::array({{{"text", fixed}}})}});
   ASSERT_EQ(changed.size(), 1u);
-  // What it answered is gone; the text then lacks only its assignment, which the next fix adds.
-  const json& next = changed[0]["params"]["diagnostics"].back();
+  // What it answered is gone, and no error is left.
+  for (const json& diagnostic : changed[0]["params"]["diagnostics"])
+    EXPECT_NE(diagnostic["severity"], 1) << diagnostic.dump();
+  // Without its assignment the text lacks only that, which the next fix adds.
+  const std::string unassigned = fixed.substr(0, fixed.rfind("ASSIGNMENT"));
+  const std::vector<json> lacking = session.notify(
+      "textDocument/didChange", {{"textDocument", {{"uri", Session::kUri}, {"version", 3}}},
+                                 {"contentChanges", json::array({{{"text", unassigned}}})}});
+  ASSERT_EQ(lacking.size(), 1u);
+  std::vector<json> errors;
+  for (const json& diagnostic : lacking[0]["params"]["diagnostics"])
+    if (diagnostic["severity"] == 1) errors.push_back(diagnostic);
+  ASSERT_EQ(errors.size(), 1u) << lacking[0].dump(1);
+  const json& next = errors[0];
   EXPECT_EQ(next["message"], "No any ASSIGNMENT (in VERTICAL command)");
   const json added = session.call("textDocument/codeAction",
                                   {{"textDocument", {{"uri", Session::kUri}}},
@@ -315,10 +330,10 @@ TEST(LanguageServer, QuickFixesHintsReferencesAndRename) {
                                    {"context", {{"diagnostics", json::array({next})}}}})["result"];
   ASSERT_EQ(added.size(), 1u) << added.dump(1);
   EXPECT_EQ(added[0]["title"], "Add the missing ASSIGNMENT");
-  const std::string complete = applied(fixed, added[0]["edit"]);
-  EXPECT_EQ(complete, fixed + "ASSIGNMENT standard\n");
+  const std::string complete = applied(unassigned, added[0]["edit"]);
+  EXPECT_EQ(complete, unassigned + "ASSIGNMENT standard\n");
   const std::vector<json> clean = session.notify(
-      "textDocument/didChange", {{"textDocument", {{"uri", Session::kUri}, {"version", 3}}},
+      "textDocument/didChange", {{"textDocument", {{"uri", Session::kUri}, {"version", 4}}},
                                  {"contentChanges", json::array({{{"text", complete}}})}});
   ASSERT_EQ(clean.size(), 1u);
   for (const json& diagnostic : clean[0]["params"]["diagnostics"])

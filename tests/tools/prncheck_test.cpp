@@ -40,7 +40,8 @@ TEST_F(PrncheckRun, CleanFilesAreSilentAndAnyErrorFailsTheRun) {
 
 TEST_F(PrncheckRun, WarningsAlonePassAndEachFileReportsItsFirstError) {
   std::string warned = write("warned.txt", "INIT 300\n" + std::string(test::kMinimalDescription));
-  std::string twice = write("twice.txt", "init\nvertical\n");
+  std::string twice =
+      write("twice.txt", "init\nvertical\n" + std::string(test::kMinimalDescription));
   EXPECT_EQ(run({warned}), 0);
   EXPECT_TRUE(out.starts_with(warned + ":1:6: warning: ")) << out;
   EXPECT_EQ(run({twice, twice}), 1);
@@ -77,7 +78,8 @@ TEST_F(PrncheckRun, AFileWithoutReadPermissionGetsTheSystemsReason) {
 // A description that reports a warning, an error and a note, on a line longer than a block of
 // the input, so that every form of input is read in several pieces.
 std::string spreadDescription() {
-  return "; " + std::string(200000, 'c') + "\nINIT 300\nPRINT\n ON ESC\n\n OFF FF\n";
+  return "; " + std::string(200000, 'c') + "\nINIT 300\nPRINT\n ON ESC\n\n OFF FF\n" +
+         std::string(test::kMinimalDescription);
 }
 
 // The report of that description read as `name`.

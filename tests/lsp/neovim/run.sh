@@ -17,6 +17,15 @@ FONT roman
 INIT ESC @
 INITIAL roman
 init
+PASS N=1 Q=1
+   P1 V=8 S=0
+GRAPHICS
+   DENSITY 60
+VERTICAL
+   MOVEMENT LF
+   VMI 6
+   MAX 66
+ASSIGNMENT s
 DESCRIPTION
 OUT="$work/out" DESCRIPTION="$work/d.prd" PRNLS="$prnls" VIMFILES="$here/../../../editors/vim" \
   timeout 60 nvim --headless -u NONE -i NONE -n -c "luafile $here/session.lua"

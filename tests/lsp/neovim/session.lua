@@ -56,7 +56,8 @@ end
 -- a block: each diagnostic on one line of $OUT, the lines of its message joined by " | ".
 vim.api.nvim_buf_set_lines(buffer, 0, -1, false, {
   'FONT roman', '   WIDTH 12', 'INIT ESC esc', 'INITIAL italic', 'PRINT', '   ON ESC 1', '',
-  '   OFF ESC 0' })
+  '   OFF ESC 0', 'PASS N=1 Q=1', '   P1 V=8 S=0', 'GRAPHICS', '   DENSITY 60', 'VERTICAL',
+  '   MOVEMENT LF', '   VMI 6', '   MAX 66', 'ASSIGNMENT s' })
 waitForLine(7)
 local shown = vim.diagnostic.get(buffer)
 out:write('several ' .. #shown .. '\n')

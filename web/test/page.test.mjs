@@ -1,8 +1,8 @@
 // The page in headless Chromium, opened from file:// as a user would open the folder: the
 // checker's diagnostics as one types, the language server's quick fixes and Format, the driver
-// it downloads against the native translator's,
-// a driver opened from disk, the byte view and the pictures. Each state is kept as a
-// screenshot in build/web/screenshots; the measurements go to standard output.
+// it downloads against the native translator's, a driver opened from disk, the byte view and
+// the pictures. Each state is kept as a screenshot in build/web/screenshots; the measurements
+// go to standard output.
 //
 // PRN_ROOT: the repository; PRN_NATIVE: the native build (build/default);
 // PRN_WORST: the benchmark's worst case, for the timing of a keystroke on it.

@@ -142,8 +142,10 @@ async function lintSource(view) {
   await checking;
   if (view.state.doc !== doc) return [];
   const text = doc.toString();
-  // The fixes come from the same worker, over the document the diagnostics just made.
-  const run = Promise.all([checker('diagnostics', text), checker('quickFixes', text)]);
+  // The fixes come from the same worker, over the document the diagnostics just made; a text
+  // they fail on still shows its diagnostics.
+  const run = Promise.all([checker('diagnostics', text),
+    checker('quickFixes', text).catch(() => [])]);
   checking = run.catch(() => {});
   let found, fixes;
   try {

@@ -1,7 +1,7 @@
 // The playground: the editor, checked as you type by the translator's own checker in a
-// worker, with the language server's quick fixes and layout; the listing, bytes, fonts and raster of the translated driver; examples, a share
-// link in the address's fragment, the driver's download and drivers opened from disk. Nothing
-// leaves the page.
+// worker, with the language server's quick fixes and layout; the listing, bytes, fonts and
+// raster of the translated driver; examples, a share link in the address's fragment, the
+// driver's download and drivers opened from disk. Nothing leaves the page.
 import { EditorView, basicSetup } from 'codemirror';
 import { Compartment, EditorState, StateEffect, StateField } from '@codemirror/state';
 import { Decoration, hoverTooltip, lineNumbers } from '@codemirror/view';

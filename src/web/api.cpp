@@ -15,9 +15,11 @@
 #include "decompile/decompiler.h"
 #include "image/driver_loader.h"
 #include "image/listing.h"
+#include "lsp/code_actions.h"
 #include "lsp/completion.h"
 #include "lsp/diagnostics.h"
 #include "lsp/document.h"
+#include "lsp/formatting.h"
 #include "lsp/hover.h"
 #include "platform/text_input.h"
 #include "web/driver_map.h"
@@ -268,6 +270,34 @@ std::string complete(const std::string& utf8, unsigned line, unsigned character)
   return items.dump();
 }
 
+Json editsJson(const std::vector<lsp::TextEdit>& edits) {
+  Json list = Json::array();
+  for (const lsp::TextEdit& edit : edits)
+    list.push_back({{"range", rangeJson(edit.range)}, {"newText", edit.newText}});
+  return list;
+}
+
+// The language server's quick fixes of the UTF-8 text, as JSON: each with its title, its edits
+// at the editor's places, and the diagnostics it answers by their range and message, as
+// `diagnostics` gives them, for the page to tie each fix to its diagnostics.
+std::string quickFixes(const std::string& utf8) {
+  Json list = Json::array();
+  for (const lsp::QuickFix& fix : lsp::quickFixesOf(documentOf(utf8))) {
+    Json answers = Json::array();
+    for (const lsp::Diagnostic& answered : fix.answers)
+      answers.push_back({{"range", rangeJson(answered.range)}, {"message", answered.message}});
+    list.push_back(
+        {{"title", fix.title}, {"edits", editsJson(fix.edits)}, {"answers", std::move(answers)}});
+  }
+  return list.dump();
+}
+
+// The edits that lay the UTF-8 text out, as JSON; none where it is laid out already or the
+// formatter refuses it.
+std::string formatEdits(const std::string& utf8) {
+  return editsJson(lsp::formattingEdits(documentOf(utf8))).dump();
+}
+
 std::string toUnicode(const std::string& bytes) {
   return cp866ToUtf8(bytes);
 }
@@ -290,6 +320,8 @@ EMSCRIPTEN_BINDINGS(prnweb) {
   emscripten::function("diagnostics", &diagnostics);
   emscripten::function("hover", &hover);
   emscripten::function("complete", &complete);
+  emscripten::function("quickFixes", &quickFixes);
+  emscripten::function("format", &formatEdits);
   emscripten::function("toUnicode", &toUnicode);
   emscripten::function("fromUnicode", &fromUnicode);
 }

@@ -1,7 +1,7 @@
 // The playground: the editor, checked as you type by the translator's own checker in a
-// worker; the listing, bytes, fonts and raster of the translated driver; examples, a share
-// link in the address's fragment, the driver's download and drivers opened from disk. Nothing
-// leaves the page.
+// worker, with the language server's quick fixes and layout; the listing, bytes, fonts and
+// raster of the translated driver; examples, a share link in the address's fragment, the
+// driver's download and drivers opened from disk. Nothing leaves the page.
 import { EditorView, basicSetup } from 'codemirror';
 import { Compartment, EditorState, StateEffect, StateField } from '@codemirror/state';
 import { Decoration, hoverTooltip, lineNumbers } from '@codemirror/view';
@@ -84,13 +84,46 @@ function positionOf(doc, place) {
   return Math.min(line.from + place.character, line.to);
 }
 
-function diagnosticOf(doc, { range, severity, source, message }) {
-  const from = positionOf(doc, range.start);
-  return { from, to: Math.max(from, positionOf(doc, range.end)), severity, source, message };
+// The server's edits as one transaction's changes, all at places of `doc`.
+function changesOf(doc, edits) {
+  return edits.map(({ range, newText }) =>
+    ({ from: positionOf(doc, range.start), to: positionOf(doc, range.end), insert: newText }));
 }
 
-function diagnosticsOf(doc, found) {
-  return found.map((diagnostic) => diagnosticOf(doc, diagnostic));
+// A fix's edits stand at places of the text it was made for: once the text has changed, a
+// newer check brings the fixes that fit it, so a stale one does nothing.
+function applyEdits(view, doc, edits) {
+  if (view.state.doc !== doc || edits.length === 0) return false;
+  view.dispatch({ changes: changesOf(doc, edits), userEvent: 'input' });
+  return true;
+}
+
+// The server ties each fix to the diagnostics it answers by their range and message.
+const answerKey = ({ range, message }) => JSON.stringify([range, message]);
+
+function actionsOf(doc, fixes) {
+  const actions = new Map();
+  for (const { title, edits, answers } of fixes) {
+    const action = { name: title, apply: (view) => applyEdits(view, doc, edits) };
+    for (const answered of answers) {
+      const key = answerKey(answered);
+      actions.set(key, [...(actions.get(key) || []), action]);
+    }
+  }
+  return actions;
+}
+
+function diagnosticOf(doc, { range, severity, source, message }, actions) {
+  const from = positionOf(doc, range.start);
+  const diagnostic = { from, to: Math.max(from, positionOf(doc, range.end)), severity, source,
+    message };
+  const fixes = actions.get(answerKey({ range, message }));
+  return fixes ? { ...diagnostic, actions: fixes } : diagnostic;
+}
+
+function diagnosticsOf(doc, found, fixes) {
+  const actions = actionsOf(doc, fixes);
+  return found.map((diagnostic) => diagnosticOf(doc, diagnostic, actions));
 }
 
 function countFindings(found) {
@@ -109,11 +142,14 @@ async function lintSource(view) {
   await checking;
   if (view.state.doc !== doc) return [];
   const text = doc.toString();
-  const run = checker('diagnostics', text);
+  // The fixes come from the same worker, over the document the diagnostics just made; a text
+  // they fail on still shows its diagnostics.
+  const run = Promise.all([checker('diagnostics', text),
+    checker('quickFixes', text).catch(() => [])]);
   checking = run.catch(() => {});
-  let found;
+  let found, fixes;
   try {
-    found = await run;
+    [found, fixes] = await run;
   } catch (error) {
     status(`check failed: ${error.message}`);
     return [];
@@ -124,7 +160,7 @@ async function lintSource(view) {
   document.body.dataset.checks = stats.checks;
   updateDriver(text);
   if (shownPane === 'report') showReport(text);
-  return diagnosticsOf(view.state.doc, found);
+  return diagnosticsOf(doc, found, fixes);
 }
 
 // prncheck's JSON report, as scripts and CI annotations read it.
@@ -332,6 +368,14 @@ $('download').addEventListener('click', () => {
   link.download = current.name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+});
+
+// The language server's layout of the text, as an editor's formatting command applies it.
+$('format').addEventListener('click', async () => {
+  const doc = editor.state.doc;
+  const edits = await checker('format', doc.toString());
+  if (!applyEdits(editor, doc, edits)) status('nothing to lay out');
+  else status('laid out');
 });
 
 async function openDriver(file) {

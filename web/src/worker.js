@@ -40,6 +40,10 @@ const calls = {
       fonts: JSON.parse(api.fonts(bytes).json),
     };
   },
+  // The language server's quick fixes, each tied to the diagnostics it answers, and the edits
+  // that lay the text out: the server's own, never redone here.
+  quickFixes: (api, text) => JSON.parse(api.quickFixes(text)),
+  format: (api, text) => JSON.parse(api.format(text)),
   hover: (api, text, line, character) => JSON.parse(api.hover(text, line, character)),
   complete: (api, text, line, character) => JSON.parse(api.complete(text, line, character)),
   toUnicode: (api, bytes) => api.toUnicode(bytes),

@@ -1,7 +1,8 @@
 // The page in headless Chromium, opened from file:// as a user would open the folder: the
-// checker's diagnostics as one types, the driver it downloads against the native translator's,
-// a driver opened from disk, the byte view and the pictures. Each state is kept as a
-// screenshot in build/web/screenshots; the measurements go to standard output.
+// checker's diagnostics as one types, the language server's quick fixes and Format, the driver
+// it downloads against the native translator's, a driver opened from disk, the byte view and
+// the pictures. Each state is kept as a screenshot in build/web/screenshots; the measurements
+// go to standard output.
 //
 // PRN_ROOT: the repository; PRN_NATIVE: the native build (build/default);
 // PRN_WORST: the benchmark's worst case, for the timing of a keystroke on it.
@@ -221,6 +222,90 @@ describe('diagnostics as one types', () => {
       assert.deepEqual((await diagnostics()).filter((d) => d.severity === 'error'), []);
       await shoot('worst');
     });
+});
+
+// Puts `text` in place of the first `from` on line `line` (from 1) of the editor.
+const replaceOnLine = (line, from, text) => page.evaluate(([n, a, b]) => {
+  const { editor } = window.prnPage;
+  const at = editor.state.doc.line(n);
+  if (!at.text.includes(a)) throw new Error(`line ${n} holds no ${a}`);
+  const start = at.from + at.text.indexOf(a);
+  editor.dispatch({ changes: { from: start, to: start + a.length, insert: b } });
+}, [line, from, text]);
+
+// The driver the download button gives, as bytes.
+async function downloaded() {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  const saved = join(scratch, `download-${Date.now()}.drv`);
+  await download.saveAs(saved);
+  return readFileSync(saved);
+}
+
+// Does `edit`, then waits until the driver of the text it leaves is translated.
+async function translatedAfter(edit) {
+  const before = await page.evaluate(() => window.prnPage.stats.translations);
+  await edit();
+  await page.waitForFunction((n) => window.prnPage.stats.translations > n &&
+    !document.getElementById('download').disabled, before, { timeout: 60000 });
+}
+
+describe('the language server\'s fixes and layout', () => {
+  // Each slip on a line of the example, and the fix its diagnostic's tooltip must offer.
+  const slips = [
+    { what: 'a keyword in lower case', line: 11, from: 'FIRST', to: 'first',
+      fix: /upper case/, shot: 'quickfix' },
+    // INITAL is one letter from INITIAL and farther from every other command.
+    { what: 'a misspelt command', line: 36, from: 'INITIAL', to: 'INITAL',
+      fix: /^Change to INITIAL$/ },
+  ];
+  for (const slip of slips) {
+    test(`${slip.what}: the tooltip's quick fix restores the text and clears the diagnostics`,
+      async () => {
+        await openPage();
+        const before = await checks();
+        await replaceOnLine(slip.line, slip.from, slip.to);
+        await checksReach(before + 1);
+        assert.notDeepEqual(await diagnostics(), []);
+        const marked = page.locator(`.cm-line:nth-child(${slip.line}) .cm-lintRange`).first();
+        await marked.hover();
+        const button = page.locator('.cm-tooltip-lint .cm-diagnosticAction')
+          .filter({ hasText: slip.fix }).first();
+        await button.waitFor();
+        if (slip.shot) await shoot(slip.shot);
+        const fixed = await checks();
+        await button.click();
+        await checksReach(fixed + 1);
+        assert.equal(await editorText(), exampleText);
+        assert.deepEqual(await diagnostics(), []);
+        await page.mouse.move(0, 0);
+      });
+  }
+
+  test('Format lays out doubled blanks and leaves the driver as it was', async () => {
+    await openPage();
+    // The example is laid out already: nothing to do.
+    await page.click('#format');
+    await page.waitForFunction(() =>
+      document.getElementById('status').textContent === 'nothing to lay out');
+    assert.equal(await editorText(), exampleText);
+
+    await translatedAfter(async () => {
+      await replaceOnLine(3, 'INIT ESC @', 'INIT  ESC  @');
+      await replaceOnLine(11, 'FIRST 32', 'FIRST  32');
+    });
+    const doubled = await downloaded();
+    // One blank between words, three before a block's line: the example's own layout.
+    await translatedAfter(async () => {
+      await page.click('#format');
+      await page.waitForFunction((text) => window.prnPage.editor.state.doc.toString() === text,
+        exampleText);
+    });
+    assert.ok((await downloaded()).equals(doubled));
+    const nativeDriver = join(scratch, 'native-format.drv');
+    execFileSync(join(native, 'prncomp'), [example, nativeDriver]);
+    assert.ok(doubled.equals(readFileSync(nativeDriver)));
+    assert.deepEqual(await diagnostics(), []);
+  });
 });
 
 describe('the driver', () => {

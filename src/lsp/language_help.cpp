@@ -136,13 +136,13 @@ constexpr ParameterHelp kParameterHelp[] = {
 // The byte of the header where the SCAN parameters begin, as the writer lays the header out;
 // the pass count and the quality levels follow them.
 std::size_t scanParametersByte() {
-  static const std::size_t byte = [] {
+  static const std::size_t kByte = [] {
     ByteCounter counter;
     writeHeader(counter, DriverImage{});
     // The header ends with the SCAN parameters, the two pass bytes and the initial font.
     return counter.size() - kScanParamWords.size() - 3;
   }();
-  return byte;
+  return kByte;
 }
 
 const Help* findHelp(std::string_view block, std::string_view word) {

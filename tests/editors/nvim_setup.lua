@@ -42,6 +42,8 @@ say('edit!: %s', settled(a))
 vim.cmd('set filetype=prndesc')
 vim.cmd('set filetype=prndesc')
 say('set ft twice: %s', settled(a))
+-- Read again or given its own file type again, the buffer stays attached: no detach is announced.
+say('detached meanwhile: %s', vim.fn.execute('messages'):find('Detached') and 'yes' or 'no')
 
 local function keys()
   local found = {}

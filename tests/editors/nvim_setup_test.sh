@@ -31,6 +31,7 @@ a.prd: prndesc cp866 "FONT шрифт"
 opened: 1 client, 4:0 Unknown command (in init command) | note: command words are upper case: 'init' is no command, 'INIT' is / 4:0 command words are upper case: 'init' is no command, 'INIT' is
 edit!: 1 client, 4:0 Unknown command (in init command) | note: command words are upper case: 'init' is no command, 'INIT' is / 4:0 command words are upper case: 'init' is no command, 'INIT' is
 set ft twice: 1 client, 4:0 Unknown command (in init command) | note: command words are upper case: 'init' is no command, 'INIT' is / 4:0 command words are upper case: 'init' is no command, 'INIT' is
+detached meanwhile: no
 keys: K gd grn gra grf; omnifunc=v:lua.vim.lsp.omnifunc tagfunc=v:lua.vim.lsp.tagfunc
 as text: K unmapped gd unmapped grn unmapped gra unmapped grf unmapped; omnifunc= tagfunc=; attached 0
 again: 1 client, 4:0 Unknown command (in init command) | note: command words are upper case: 'init' is no command, 'INIT' is / 4:0 command words are upper case: 'init' is no command, 'INIT' is, attached 1

@@ -53,9 +53,14 @@ local function set_keys(buffer)
   vim.bo[buffer].tagfunc = 'v:lua.vim.lsp.tagfunc'
 end
 
--- For the file type plugin's undo: the server forgets the buffer.
+-- For the file type plugin's undo: the server forgets the buffer. The undo also runs when the
+-- buffer is given its own file type again (":e!", ":set ft=prndesc"); it then stays attached,
+-- without a detach and attach that Neovim would announce each time.
 function M.detach(buffer)
   buffer = buffer == 0 and vim.api.nvim_get_current_buf() or buffer
+  if vim.bo[buffer].filetype == 'prndesc' then
+    return
+  end
   local attached = vim.lsp.get_clients and vim.lsp.get_clients({ bufnr = buffer })
     or vim.lsp.buf_get_clients(buffer)
   for _, client in pairs(attached) do

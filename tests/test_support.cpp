@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "base/format.h"
+#include "e2e/case_file.h"
 #include "image/driver_writer.h"
 #include "translate/run.h"
 
@@ -99,6 +100,20 @@ std::string TempDirTest::write(const std::string& name, std::string_view bytes) 
 std::string TempDirTest::read(const std::string& name) const {
   std::ifstream in(dir_ / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> fixtureDescriptions() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> descriptions;
+  for (const auto& entry :
+       fs::recursive_directory_iterator(fs::path(PRN_SOURCE_DIR) / "tests" / "cases")) {
+    if (entry.path().extension() != ".case") continue;
+    for (const CaseFile& file : parseCase(readFile(entry.path().string())).files)
+      if (file.kind == "text" || file.kind == "escaped") descriptions.push_back(file.bytes);
+  }
+  for (const auto& entry : fs::directory_iterator(fs::path(PRN_SOURCE_DIR) / "examples"))
+    if (entry.path().extension() == ".txt") descriptions.push_back(readFile(entry.path().string()));
+  return descriptions;
 }
 
 }  // namespace prn::test

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,9 @@ class TempDirTest : public testing::Test {
 
   std::filesystem::path dir_;
 };
+
+// Every description of the fixture cases in tests/cases and of examples/, as bytes.
+std::vector<std::string> fixtureDescriptions();
 
 // Bytes from hex text: "3C 08 # magic" gives the two bytes 3C 08; "#" starts a comment.
 std::string hexBytes(std::string_view hex);

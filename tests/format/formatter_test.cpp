@@ -3,7 +3,6 @@
 // the example, generated drivers in every spelling, and the decompiler's canonical text.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,15 +10,13 @@
 #include "base/diagnostic.h"
 #include "decompile/decompiler.h"
 #include "decompile/description_generator.h"
-#include "e2e/case_file.h"
 #include "format/formatter.h"
 #include "image/driver_loader.h"
+#include "test_support.h"
 #include "translate/run.h"
 
 namespace prn {
 namespace {
-
-namespace fs = std::filesystem;
 
 // What laying `text` out breaks, or "" when the guarantee holds and the result is laid out.
 std::string guaranteeFault(const std::string& text) {
@@ -30,22 +27,8 @@ std::string guaranteeFault(const std::string& text) {
   return "";
 }
 
-std::vector<std::string> fixtureDescriptions() {
-  std::vector<std::string> descriptions;
-  for (const auto& entry :
-       fs::recursive_directory_iterator(fs::path(PRN_SOURCE_DIR) / "tests" / "cases")) {
-    if (entry.path().extension() != ".case") continue;
-    for (const test::CaseFile& file : test::parseCase(test::readFile(entry.path().string())).files)
-      if (file.kind == "text" || file.kind == "escaped") descriptions.push_back(file.bytes);
-  }
-  for (const auto& entry : fs::directory_iterator(fs::path(PRN_SOURCE_DIR) / "examples"))
-    if (entry.path().extension() == ".txt")
-      descriptions.push_back(test::readFile(entry.path().string()));
-  return descriptions;
-}
-
 TEST(Formatter, KeepsEveryFixtureDescriptionsDriverOrFirstError) {
-  for (const std::string& description : fixtureDescriptions()) {
+  for (const std::string& description : test::fixtureDescriptions()) {
     EXPECT_EQ(guaranteeFault(description), "") << "--- from\n" << description;
     EXPECT_FALSE(formatDescription(description).refusal) << description;
   }

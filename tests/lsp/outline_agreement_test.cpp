@@ -6,23 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "decompile/description_generator.h"
-#include "e2e/case_file.h"
 #include "front/lexical.h"
 #include "lsp/outline.h"
 #include "platform/text_input.h"
+#include "test_support.h"
 #include "translate/run.h"
 
 namespace prn::lsp {
 namespace {
-
-namespace fs = std::filesystem;
 
 // What the translator reads of a description: carriage returns dropped, nothing from a Ctrl-Z.
 std::string dosText(std::string_view bytes) {
@@ -196,21 +193,8 @@ void checkWithMutations(const std::string& description, int mutations, std::uint
   }
 }
 
-std::vector<std::string> fixtureDescriptions() {
-  std::vector<std::string> descriptions;
-  for (const auto& entry :
-       fs::recursive_directory_iterator(fs::path(PRN_SOURCE_DIR) / "tests" / "cases")) {
-    if (entry.path().extension() != ".case") continue;
-    for (const test::CaseFile& file : test::parseCase(test::readFile(entry.path().string())).files)
-      if (file.kind == "text" || file.kind == "escaped") descriptions.push_back(file.bytes);
-  }
-  for (const auto& entry : fs::directory_iterator(fs::path(PRN_SOURCE_DIR) / "examples"))
-    descriptions.push_back(test::readFile(entry.path().string()));
-  return descriptions;
-}
-
 TEST(OutlineAgreement, FixturesAndTheirMutations) {
-  const std::vector<std::string> descriptions = fixtureDescriptions();
+  const std::vector<std::string> descriptions = test::fixtureDescriptions();
   ASSERT_FALSE(descriptions.empty());
   for (std::size_t i = 0; i < descriptions.size(); ++i)
     checkWithMutations(descriptions[i], 20 * rounds(), i, "fixture " + std::to_string(i));

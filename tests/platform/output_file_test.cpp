@@ -174,6 +174,19 @@ class FileSizeLimit {
   void (*previous_)(int);
 };
 
+// The three ways a driver is written: into an unnamed temporary file, into a named one where
+// the system refuses unnamed files, and in place over a driver with a second name.
+struct WritingWay {
+  const char* what;
+  bool refuseUnnamed;
+  bool hardLinked;
+};
+constexpr WritingWay kWritingWays[] = {
+    {"unnamed temporary file", false, false},
+    {"named temporary file", true, false},
+    {"in place", false, true},
+};
+
 class OutputFileTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -646,17 +659,8 @@ TEST_F(OutputFileTest, ConcurrentCommitsLeaveOneWholeDriver) {
   std::string large(300 * 1024, '\0'), small(70 * 1024, '\0');
   for (std::size_t i = 0; i != large.size(); ++i) large[i] = static_cast<char>('A' + i % 23);
   for (std::size_t i = 0; i != small.size(); ++i) small[i] = static_cast<char>('a' + i % 19);
-  const struct {
-    const char* what;
-    bool refuseUnnamed;
-    bool hardLinked;
-  } ways[] = {
-      {"unnamed temporary file", false, false},
-      {"named temporary file", true, false},
-      {"in place", false, true},
-  };
   constexpr int kWriters = 20, kRounds = 16;
-  for (const auto& way : ways) {
+  for (const WritingWay& way : kWritingWays) {
     SCOPED_TRACE(way.what);
     std::set<std::string> expected = {"out.drv"};
     writeFile(path("out.drv"), "old", 0644);
@@ -860,16 +864,7 @@ TEST_F(OutputFileTest, InterruptedRunsLeaveTheOldDriverOrTheNewOneAndNothingElse
 TEST_F(OutputFileTest, FileSizeLimitFailsTheRunWithItsReason) {
   writeFile(path("d.txt"), largeDescription(), 0644);
   const std::string outFile = dir_ + ".stdout", errFile = dir_ + ".stderr";
-  const struct {
-    const char* what;
-    bool refuseUnnamed;
-    bool hardLinked;
-  } ways[] = {
-      {"unnamed temporary file", false, false},
-      {"named temporary file", true, false},
-      {"in place", false, true},
-  };
-  for (const auto& way : ways) {
+  for (const WritingWay& way : kWritingWays) {
     SCOPED_TRACE(way.what);
     std::set<std::string> expected = {"d.txt", "out.drv"};
     writeFile(path("out.drv"), kDriver, 0640);

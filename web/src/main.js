@@ -40,7 +40,8 @@ const checker = startWorker();
 const call = startWorker();
 
 // What the page has measured, for its tests and for anyone curious.
-const stats = { calls: {}, checks: 0, lastEdit: 0, lastLatency: 0, translations: 0, ready: false };
+const stats = { calls: {}, checks: 0, lastEdit: 0, lastLatency: 0, translations: 0, ready: false,
+  checkedText: null, translatedText: null };
 window.prnPage = { stats };
 
 const $ = (id) => document.getElementById(id);
@@ -155,6 +156,7 @@ async function lintSource(view) {
     return [];
   }
   stats.checks += 1;
+  stats.checkedText = text;
   if (stats.lastEdit) stats.lastLatency = performance.now() - stats.lastEdit;
   $('findings').textContent = countFindings(found);
   document.body.dataset.checks = stats.checks;
@@ -267,6 +269,7 @@ async function updateDriver(text) {
   const result = await translating.catch((error) => ({ error: error.message }));
   translating = null;
   stats.translations += 1;
+  stats.translatedText = text;
   document.body.dataset.translations = stats.translations;
   if (result.error) {
     $('driver-size').textContent = 'no driver';

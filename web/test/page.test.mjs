@@ -45,8 +45,14 @@ async function checksReach(count) {
 async function openPage(url = pageUrl) {
   const started = Date.now();
   await page.goto(url);
-  await page.waitForFunction(() => window.prnPage && window.prnPage.stats.checks >= 1 &&
-    window.prnPage.stats.translations >= 1, null, { timeout: 60000 });
+  // The empty editor is checked before the example or the shared text arrives: wait for the
+  // check and the translation of the text the page settled on.
+  await page.waitForFunction(() => {
+    const page = window.prnPage;
+    if (!page || !page.stats.ready) return false;
+    const text = page.editor.state.doc.toString();
+    return page.stats.checkedText === text && page.stats.translatedText === text;
+  }, null, { timeout: 60000 });
   return Date.now() - started;
 }
 

@@ -1,10 +1,14 @@
 #include "fonts/font_tables.h"
 
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "base/decimal.h"
 #include "fonts/font_storage.h"
+#include "front/lexical.h"
 #include "front/observer.h"
 #include "front/sequences.h"
 
@@ -19,27 +23,111 @@ std::uint8_t lowByte(int value) {
   return static_cast<std::uint8_t>(value & 0xFF);
 }
 
-// The code of the next entry, blank lines passed over. None when the token is no code: the
-// table has ended there, and the token goes back as it was read, without the padding blank.
-// A digit-led token worth 65535 reads as -1 too, and so ends the table as well.
-std::optional<int> readEntryCode(Reader& reader) {
+// The tables are read a token at a time by one step for both ways a token comes: in place, as
+// the word lies in the buffer, where the step refuses (false) whatever must be looked at as
+// the current token (the end of a line or of the table, anything that fails a check); or as
+// the current token, where it returns false only at the table's end and a failed check stops
+// the translation. So every rule is stated once, and in place only what reads the same way.
+template <bool InPlace>
+bool refuse(const Reader& reader, const Message& message, std::initializer_list<FormatArg> args) {
+  if constexpr (!InPlace) abortTranslation(reader, message, args);
+  return false;
+}
+
+// The code of the token that begins an entry. None when the token is no code: the table has
+// ended there, and the token goes back as it was read, without the padding blank. A digit-led
+// token worth 65535 reads as -1 too, and so ends the table as well. In place, both lie outside
+// every range, so the range check refuses them.
+template <bool InPlace>
+std::optional<int> entryCode(Reader& reader, std::string_view word) {
+  if constexpr (InPlace) {
+    return charCodeOf(word);
+  } else {
+    const std::size_t length = word.size();
+    const int code = parseCharCode(reader, false);
+    if (code != -1) return code;
+    reader.truncateToken(length);
+    return std::nullopt;
+  }
+}
+
+// Reads the entries from the token after the keyword to the one that ends the table, which is
+// left current. With an observer, every value must be told as the current token.
+template <typename Table>
+void readEntries(Reader& reader, Table& table) {
+  const auto inPlace = [&table](std::string_view word) { return table.template step<true>(word); };
   do {
-    reader.readToken();
-  } while (reader.atEndOfLine());
-  std::size_t length = reader.token().size();
-  int code = parseCharCode(reader, false);
-  if (code != -1) return code;
-  reader.truncateToken(length);
-  return std::nullopt;
+    if (reader.observer)
+      reader.readToken();
+    else
+      reader.readTokensWhile(inPlace);
+  } while (table.template step<false>(reader.token()));
+}
+
+constexpr bool isLineEnd(std::string_view word) {
+  return word.size() == 1 && word[0] == kOneCharacterTokens[1];
 }
 
 void requireDefinedRange(const Reader& reader, const FontRecord& font) {
   if (!font.rangeDefined()) abortTranslation(reader, kUndefinedRange, {font.name});
 }
 
-// One RECODE table. The checks read the widths as they stood before the table; the widths
-// that recodings within the font carry to their new codes gather in a work table indexed by
-// code, and reach the width table only when the table has ended.
+// One PROPORTIONAL table: "code = width" entries.
+class ProportionalTableReader {
+ public:
+  ProportionalTableReader(Reader& reader, FontRecord& font) : reader_(reader), font_(font) {}
+
+  void read() { readEntries(reader_, *this); }
+
+  template <bool InPlace>
+  [[gnu::always_inline]] bool step(std::string_view word) {
+    // Lines are counted where a token becomes current.
+    if (InPlace && isLineEnd(word)) return false;
+    switch (expect_) {
+      case Expect::Code: {
+        if (!InPlace && reader_.atEndOfLine()) return true;  // blank lines are passed over
+        const std::optional<int> code = entryCode<InPlace>(reader_, word);
+        if (!code) return false;
+        if (*code < font_.first || *code > font_.last)
+          // Spelt so on purpose: users' scripts match this text.
+          return refuse<InPlace>(
+              reader_,
+              {Fault::TableEntry, ": Code out of range in PROPROTIONAL table in font '%s'"},
+              {font_.name});
+        index_ = static_cast<std::size_t>(*code - font_.first);
+        expect_ = Expect::Equals;
+        return true;
+      }
+      case Expect::Equals:
+        if (word != "=")
+          return refuse<InPlace>(reader_,
+                                 {Fault::TableEntry, ": No '=' in PROPORTIONAL table in font '%s'"},
+                                 {font_.name});
+        expect_ = Expect::Width;
+        return true;
+      default: {
+        const std::uint8_t width = lowByte(parseDecimal(word));
+        if constexpr (!InPlace) observeNumberStored(reader_, width, 8);
+        (*font_.widths)[index_] = width;
+        expect_ = Expect::Code;
+        return true;
+      }
+    }
+  }
+
+ private:
+  // What the entry's next token is to be.
+  enum class Expect : std::uint8_t { Code, Equals, Width };
+
+  Reader& reader_;
+  FontRecord& font_;
+  Expect expect_ = Expect::Code;
+  std::size_t index_ = 0;
+};
+
+// One RECODE table: "code = [font] newCode" entries. The checks read the widths as they stood
+// before the table; the widths that recodings within the font carry to their new codes gather
+// in a work table indexed by code, and reach the width table only when the table has ended.
 class RecodeTableReader {
  public:
   RecodeTableReader(Reader& reader, const DriverImage& image, FontRecord& font,
@@ -50,15 +138,89 @@ class RecodeTableReader {
     requireDefinedRange(reader_, font_);
     startWorkTable();
     startIdentity();
-    for (;;) {
-      const std::optional<int> code = readEntryCode(reader_);
-      if (!code) break;
-      readEntry(*code);
-    }
+    readEntries(reader_, *this);
     finishWidths();
   }
 
+  template <bool InPlace>
+  [[gnu::always_inline]] bool step(std::string_view word) {
+    // Lines are counted where a token becomes current.
+    if (InPlace && isLineEnd(word)) return false;
+    switch (expect_) {
+      case Expect::Code:
+        return readCode<InPlace>(word);
+      case Expect::Equals:
+        if (word != "=")
+          return refuse<InPlace>(reader_,
+                                 {Fault::TableEntry, ": Bad recoding for '%d' code in font '%s'"},
+                                 {code_, font_.name});
+        expect_ = Expect::TargetOrNewCode;
+        return true;
+      case Expect::TargetOrNewCode:
+        target_ = fontNumber_;
+        if (!startsWithDigit(word) && !isLineEnd(word)) return readTarget<InPlace>(word);
+        return readNewCode<InPlace>(word);
+      default:
+        return readNewCode<InPlace>(word);
+    }
+  }
+
  private:
+  template <bool InPlace>
+  bool readCode(std::string_view word) {
+    if (!InPlace && reader_.atEndOfLine()) return true;  // blank lines are passed over
+    const std::optional<int> code = entryCode<InPlace>(reader_, word);
+    if (!code) return false;
+    // "on font" and "in font": spelt so on purpose, users' scripts match these texts.
+    if (*code < font_.first)
+      return refuse<InPlace>(reader_,
+                             {Fault::TableEntry, ": Too small code %d in recoding on font '%s'"},
+                             {*code, font_.name});
+    if (*code > font_.last)
+      return refuse<InPlace>(reader_,
+                             {Fault::TableEntry, ": Too large code %d in recoding in font '%s'"},
+                             {*code, font_.name});
+    code_ = *code;
+    index_ = static_cast<std::size_t>(code_ - font_.first);
+    expect_ = Expect::Equals;
+    return true;
+  }
+
+  // A finished font, or the font being defined itself.
+  template <bool InPlace>
+  bool readTarget(std::string_view name) {
+    int number = findFont(image_, name);
+    if (number < 0 && name == font_.name) number = fontNumber_;
+    if (number < 0)
+      return refuse<InPlace>(reader_,
+                             {Fault::Undefined, ": Undefined font '%s' in RECODE for font '%s'"},
+                             {name, font_.name});
+    target_ = number;
+    font_.recode->font[index_] = static_cast<std::uint8_t>(number);
+    expect_ = Expect::NewCode;
+    return true;
+  }
+
+  template <bool InPlace>
+  bool readNewCode(std::string_view word) {
+    if (!startsWithDigit(word))
+      return refuse<InPlace>(reader_,
+                             {Fault::TableEntry, ": Bad new code for '%d' code in font '%s'"},
+                             {code_, font_.name});
+    const int newCode = parseDecimal(word);
+    font_.recode->code[index_] = lowByte(newCode);
+    if (target_ == fontNumber_) {
+      // Only here can the stored code differ from the one written: another font bounds it.
+      if constexpr (!InPlace) observeNumberStored(reader_, lowByte(newCode), 8);
+      if (!carryWidth<InPlace>(newCode)) return false;
+    } else if (!checkOtherFont<InPlace>(newCode,
+                                        image_.fontTable[static_cast<std::size_t>(target_)])) {
+      return false;
+    }
+    expect_ = Expect::Code;
+    return true;
+  }
+
   void startWorkTable() {
     if (!font_.widths) return;
     for (std::size_t i = 0; i < font_.widths->size(); ++i)
@@ -76,68 +238,40 @@ class RecodeTableReader {
     });
   }
 
-  void readEntry(int code) {
-    // "on font" and "in font": spelt so on purpose, users' scripts match these texts.
-    if (code < font_.first)
-      stop({Fault::TableEntry, ": Too small code %d in recoding on font '%s'"}, {code, font_.name});
-    if (code > font_.last)
-      stop({Fault::TableEntry, ": Too large code %d in recoding in font '%s'"}, {code, font_.name});
-    std::size_t index = static_cast<std::size_t>(code - font_.first);
-    reader_.readToken();
-    if (!reader_.tokenIs("="))
-      stop({Fault::TableEntry, ": Bad recoding for '%d' code in font '%s'"}, {code, font_.name});
-    reader_.readToken();
-    int target = fontNumber_;
-    if (!startsWithDigit(reader_.token()) && !reader_.atEndOfLine()) {
-      target = findTarget(reader_.token());
-      font_.recode->font[index] = static_cast<std::uint8_t>(target);
-      reader_.readToken();
-    }
-    if (!startsWithDigit(reader_.token()))
-      stop({Fault::TableEntry, ": Bad new code for '%d' code in font '%s'"}, {code, font_.name});
-    int newCode = parseDecimal(reader_.token());
-    font_.recode->code[index] = lowByte(newCode);
-    if (target == fontNumber_) {
-      // Only here can the stored code differ from the one written: another font bounds it.
-      observeNumberStored(reader_, lowByte(newCode), 8);
-      carryWidth(code, newCode);
-    } else {
-      checkOtherFont(code, newCode, image_.fontTable[static_cast<std::size_t>(target)]);
-    }
-  }
-
-  // A finished font, or the font being defined itself.
-  int findTarget(std::string_view name) {
-    int number = findFont(image_, name);
-    if (number >= 0) return number;
-    if (name == font_.name) return fontNumber_;
-    stop({Fault::Undefined, ": Undefined font '%s' in RECODE for font '%s'"}, {name, font_.name});
-  }
-
   // Only the low 8 bits of a new code name a position, so the work table is never overrun.
-  void carryWidth(int code, int newCode) {
-    if (!font_.widths) return;
-    std::uint8_t width = widthOf(font_, code);
+  template <bool InPlace>
+  bool carryWidth(int newCode) {
+    if (!font_.widths) return true;
+    std::uint8_t width = widthOf(font_, code_);
     if (width == 0)
-      stop({Fault::TableEntry, ": Recoded code '%d' has zero width in font '%s'"},
-           {code, font_.name});
+      return refuse<InPlace>(reader_,
+                             {Fault::TableEntry, ": Recoded code '%d' has zero width in font '%s'"},
+                             {code_, font_.name});
     work_[lowByte(newCode)] = width;
+    return true;
   }
 
-  void checkOtherFont(int code, int newCode, const FontRecord& target) {
-    if (font_.widths && widthOf(font_, code) != 0)
-      stop({Fault::TableEntry,
-            ": Code '%d' has nonzero width, so it cannot be recoded into other font, in font '%s'"},
-           {code, font_.name});
+  template <bool InPlace>
+  bool checkOtherFont(int newCode, const FontRecord& target) {
+    if (font_.widths && widthOf(font_, code_) != 0)
+      return refuse<InPlace>(
+          reader_,
+          {Fault::TableEntry,
+           ": Code '%d' has nonzero width, so it cannot be recoded into other font, in font '%s'"},
+          {code_, font_.name});
     if (newCode < target.first)
-      stop({Fault::TableEntry, ": Too small new code for recoding '%d->%d' in font '%s'"},
-           {code, newCode, font_.name});
+      return refuse<InPlace>(
+          reader_, {Fault::TableEntry, ": Too small new code for recoding '%d->%d' in font '%s'"},
+          {code_, newCode, font_.name});
     if (newCode > target.last)
-      stop({Fault::TableEntry, ": Too large new code for recoding '%d->%d' in font '%s'"},
-           {code, newCode, font_.name});
+      return refuse<InPlace>(
+          reader_, {Fault::TableEntry, ": Too large new code for recoding '%d->%d' in font '%s'"},
+          {code_, newCode, font_.name});
     if (target.widths && widthOf(target, newCode) == 0)
-      stop({Fault::TableEntry, ": Code '%d' after recoding has zero width in font '%s'"},
-           {code, font_.name});
+      return refuse<InPlace>(
+          reader_, {Fault::TableEntry, ": Code '%d' after recoding has zero width in font '%s'"},
+          {code_, font_.name});
+    return true;
   }
 
   void finishWidths() {
@@ -151,15 +285,19 @@ class RecodeTableReader {
     return (*font.widths)[static_cast<std::size_t>(code - font.first)];
   }
 
-  [[noreturn]] void stop(const Message& message, std::initializer_list<FormatArg> args) {
-    abortTranslation(reader_, message, args);
-  }
+  enum class Expect : std::uint8_t { Code, Equals, TargetOrNewCode, NewCode };
 
   Reader& reader_;
   const DriverImage& image_;
   FontRecord& font_;
   const std::uint8_t fontNumber_;
   std::array<std::uint8_t, 256> work_{};
+  // The entry being read: what its next token is to be, its code, where that code stands in
+  // the tables, and the font it is recoded into.
+  Expect expect_ = Expect::Code;
+  int code_ = 0;
+  std::size_t index_ = 0;
+  int target_ = 0;
 };
 
 }  // namespace
@@ -172,23 +310,7 @@ void readProportionalTable(Reader& reader, FontRecord& font) {
                      {font.name});
   font.widths = takeStorage(reader, kNoMemoryForProportional, {font.name},
                             [&] { return std::vector<std::uint8_t>(font.rangeSize(), 0); });
-  for (;;) {
-    const std::optional<int> code = readEntryCode(reader);
-    if (!code) break;
-    if (*code < font.first || *code > font.last)
-      // Spelt so on purpose: users' scripts match this text.
-      abortTranslation(
-          reader, {Fault::TableEntry, ": Code out of range in PROPROTIONAL table in font '%s'"},
-          {font.name});
-    reader.readToken();
-    if (!reader.tokenIs("="))
-      abortTranslation(reader, {Fault::TableEntry, ": No '=' in PROPORTIONAL table in font '%s'"},
-                       {font.name});
-    reader.readToken();
-    std::uint8_t width = lowByte(parseDecimal(reader.token()));
-    observeNumberStored(reader, width, 8);
-    (*font.widths)[static_cast<std::size_t>(*code - font.first)] = width;
-  }
+  ProportionalTableReader(reader, font).read();
 }
 
 void readRecodeTable(Reader& reader, const DriverImage& image, FontRecord& font,

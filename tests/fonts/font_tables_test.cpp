@@ -450,5 +450,151 @@ TEST(FontTables, ReadInPlaceAsTokenByToken) {
   EXPECT_GT(translated, 200);  // most tables are read to their end
 }
 
+// How a description ends, read through an input that hands over at most `largestRead` bytes at
+// a time: the driver, or the diagnostic with the line and offset of the token it stopped at.
+std::string outcomeInPieces(const std::string& description, std::size_t largestRead) {
+  MemoryInput input(description, largestRead);
+  DosTextStream stream(input);
+  Translation t(stream, "d.txt");
+  initDriverImage(t.image);
+  try {
+    translateDescription(t);
+    return writeTranslatedDriver(t);
+  } catch (const Diagnostic& diagnostic) {
+    return diagnostic.text() + " at line " + std::to_string(t.reader.tokenLine()) + ", offset " +
+           std::to_string(t.reader.tokenOffset());
+  }
+}
+
+// A code written in one of the ways a table takes it: a name (for the codes that have one), a
+// character that is its own code, or a number with or without leading zeros.
+std::string entryCodeWord(std::mt19937& random, int code) {
+  static const char* const kNames[] = {"NUL", "BS", "LF", "ESC", "ESCAPE", "SP"};
+  static const int kNamed[] = {0, 8, 10, 27, 27, 32};
+  switch (random() % 6) {
+    case 0:
+      for (std::size_t i = 0; i < std::size(kNamed); ++i)
+        if (kNamed[i] == code) return kNames[i];
+      break;
+    case 1:
+      if (code > ' ' && code < 127) return std::string(1, static_cast<char>(code));
+      break;
+    case 2:
+      return "00" + std::to_string(code);
+    default:
+      break;
+  }
+  return std::to_string(code);
+}
+
+// A value from first to last, now and then one stored modulo 256 or read otherwise; a width may
+// also be signed or led by a tab, which a new code may not (it would read as a font's name).
+std::string entryValue(std::mt19937& random, bool recode, int first, int last) {
+  static const char* const kOdd[] = {"300", "65535", "40000", "7x", "0", "+7", "-1", "\t5"};
+  if (random() % 12 == 0) return kOdd[random() % (recode ? 5 : std::size(kOdd))];
+  return std::to_string(first +
+                        static_cast<int>(random() % static_cast<unsigned>(last - first + 1)));
+}
+
+// What stands between the tokens of an entry: mostly a blank, sometimes none or more, and now
+// and then the end of a line (after "=" a value of 0, before it a fault).
+std::string gap(std::mt19937& random) {
+  static const char* const kGaps[] = {" ", " ", " ", "", "", "  ", "   ", " "};
+  return random() % 150 == 0 ? (random() % 2 ? "\n" : " \r\n ")
+                             : kGaps[random() % std::size(kGaps)];
+}
+
+// What follows a table's keyword: the first entry on its line or on a later one.
+std::string afterKeyword(std::mt19937& random) {
+  static const char* const kStarts[] = {" ", "  ", "\n", "\r\n      ", "\n\n"};
+  return kStarts[random() % std::size(kStarts)];
+}
+
+// The entries of one table: RECODE ones name a font now and then (another, itself, or none
+// defined), and a few tokens are what no entry holds.
+std::string generatedEntries(std::mt19937& random, bool recode, int first, int last) {
+  std::string text;
+  for (int entry = static_cast<int>(random() % 24); entry >= 0; --entry) {
+    const int code = first + static_cast<int>(random() % static_cast<unsigned>(last - first + 1));
+    text += entryCodeWord(random, code) + gap(random) + "=" + gap(random);
+    if (recode && random() % 10 == 0) {
+      // Q is defined nowhere, and 1X reads as a new code.
+      static const char* const kTargets[] = {"B", "A", "B", "A", "B", "A", "Q", "1X"};
+      text += kTargets[random() % (random() % 10 == 0 ? 8 : 6)] + std::string(" ");
+    }
+    text += recode ? entryValue(random, true, first, last) : entryValue(random, false, 1, 40);
+    text += random() % 5 == 0 ? "\n" : random() % 9 == 0 ? "\r\n\r\n" : " ";
+  }
+  return text;
+}
+
+// What ends a table within the font: a sub-line, on the entries' line or after blank lines.
+std::string subLineAfterTable(std::mt19937& random) {
+  static const char* const kEnds[] = {"\n   ON ESC 1\n", "OFF 27\n", "WIDTH 3\n",
+                                      "\n\n\nSPACEWIDTH 2\n", "\r\n"};
+  return kEnds[random() % std::size(kEnds)];
+}
+
+// What ends the last table: a sub-line, a command, a comment, a code worth 65535, the input's end.
+std::string tableEnd(std::mt19937& random) {
+  static const char* const kEnds[] = {
+      "\n   ON ESC 1\n", "OFF 27\n", "\nPROPORTIONAL\n", "\n;x note\n",          "65535=1\n",
+      "\nINITIAL A\n",   "",         "RECODE\n",         "\n\n\nSPACEWIDTH 2\n", "FONT C\n"};
+  return kEnds[random() % std::size(kEnds)];
+}
+
+// A few bytes changed, put in or taken out, so that tables go wrong in every place.
+void mutate(std::mt19937& random, std::string& text) {
+  static const char kBytes[] = {' ', '=', '\n', '\r', '0', '9', 'A', '\t', ';', '\0', '\x1a', 'Z'};
+  for (int edit = static_cast<int>(random() % 3); edit >= 0 && !text.empty(); --edit) {
+    const std::size_t at = random() % text.size();
+    const char byte = kBytes[random() % std::size(kBytes)];
+    switch (random() % 3) {
+      case 0:
+        text[at] = byte;
+        break;
+      case 1:
+        text.insert(at, 1, byte);
+        break;
+      default:
+        text.erase(at, 1);
+    }
+  }
+}
+
+// Generated and mutated tables end alike whether their tokens are taken in place from a whole
+// buffer or put together a byte at a time (and from pieces that cut tokens anywhere): the same
+// driver, or the same diagnostic at the same token.
+TEST(FontTables, InPlaceEntriesEndAsTokensPutTogether) {
+  std::mt19937 random(1994);
+  static const int kRanges[][2] = {{60, 75}, {0, 90}, {0, 255}};
+  int translated = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const auto& range = kRanges[random() % std::size(kRanges)];
+    std::string tables = "FONT A\n   FIRST " + std::to_string(range[0]) + "\n   LAST " +
+                         std::to_string(range[1]) + "\n   WIDTH 1\n";
+    if (random() % 3 != 0) {
+      // Every code a width first, so that most recodings within the font have one to carry.
+      tables += "   PROPORTIONAL";
+      for (int code = range[0]; code <= range[1]; ++code)
+        tables += (code % 16 == 0 ? "\n" : " ") + std::to_string(code) + "=" +
+                  std::to_string(1 + random() % 40);
+      tables += afterKeyword(random) + generatedEntries(random, false, range[0], range[1]) +
+                subLineAfterTable(random);
+    }
+    tables += "   RECODE" + afterKeyword(random) +
+              generatedEntries(random, true, range[0], range[1]) + tableEnd(random);
+    if (random() % 3 == 0) mutate(random, tables);
+    std::string description = "FONT 1X\nFIRST 0\nLAST 9\nWIDTH 1\n"s + kTargetB + tables +
+                              "\nINITIAL A\nPASS N=1 Q=1\nP1 V=8 S=0\nGRAPHICS\nDENSITY 60\n"
+                              "VERTICAL\nMOVEMENT LF\nVMI 6\nMAX 66\nASSIGNMENT standard\n";
+    const std::string whole = outcomeInPieces(description, SIZE_MAX);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{64}})
+      ASSERT_EQ(whole, outcomeInPieces(description, piece)) << piece << "\n" << description;
+    translated += whole.starts_with("BAD DRIVER") ? 0 : 1;
+  }
+  EXPECT_GT(translated, 150);  // enough tables are read to their end
+}
+
 }  // namespace
 }  // namespace prn

@@ -37,11 +37,13 @@ bool refuse(const Reader& reader, const Message& message, std::initializer_list<
 // The code of the token that begins an entry. None when the token is no code: the table has
 // ended there, and the token goes back as it was read, without the padding blank. A digit-led
 // token worth 65535 reads as -1 too, and so ends the table as well. In place, both lie outside
-// every range, so the range check refuses them.
+// every range, so the range check refuses them; a word is read there as the sequence reader
+// stores it wherever that is one byte sure to be its code, which spares a branch on its kind.
 template <bool InPlace>
-std::optional<int> entryCode(Reader& reader, std::string_view word) {
+[[gnu::always_inline]] inline std::optional<int> entryCode(Reader& reader, std::string_view word) {
   if constexpr (InPlace) {
-    return charCodeOf(word);
+    const StoredWord stored = storedWordAt(word.data(), word.size(), true);
+    return stored.count == 1 ? static_cast<int>(stored.bytes & 0xFF) : charCodeOf(word);
   } else {
     const std::size_t length = word.size();
     const int code = parseCharCode(reader, false);
@@ -67,6 +69,10 @@ void readEntries(Reader& reader, Table& table) {
 constexpr bool isLineEnd(std::string_view word) {
   return word.size() == 1 && word[0] == kOneCharacterTokens[1];
 }
+// A line feed is a token of its own, so a word in place that begins with one is the line's end.
+constexpr bool isLineEndInPlace(std::string_view word) {
+  return word[0] == kOneCharacterTokens[1];
+}
 
 void requireDefinedRange(const Reader& reader, const FontRecord& font) {
   if (!font.rangeDefined()) abortTranslation(reader, kUndefinedRange, {font.name});
@@ -82,7 +88,7 @@ class ProportionalTableReader {
   template <bool InPlace>
   [[gnu::always_inline]] bool step(std::string_view word) {
     // Lines are counted where a token becomes current.
-    if (InPlace && isLineEnd(word)) return false;
+    if (InPlace && isLineEndInPlace(word)) return false;
     switch (expect_) {
       case Expect::Code: {
         if (!InPlace && reader_.atEndOfLine()) return true;  // blank lines are passed over
@@ -145,7 +151,7 @@ class RecodeTableReader {
   template <bool InPlace>
   [[gnu::always_inline]] bool step(std::string_view word) {
     // Lines are counted where a token becomes current.
-    if (InPlace && isLineEnd(word)) return false;
+    if (InPlace && isLineEndInPlace(word)) return false;
     switch (expect_) {
       case Expect::Code:
         return readCode<InPlace>(word);

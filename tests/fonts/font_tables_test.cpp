@@ -535,11 +535,13 @@ std::string subLineAfterTable(std::mt19937& random) {
   return kEnds[random() % std::size(kEnds)];
 }
 
-// What ends the last table: a sub-line, a command, a comment, a code worth 65535, the input's end.
+// What ends the last table: a sub-line, a command, a comment, a code worth 65535, a parameter
+// group (no code, though a sequence stores it), the input's end.
 std::string tableEnd(std::mt19937& random) {
   static const char* const kEnds[] = {
       "\n   ON ESC 1\n", "OFF 27\n", "\nPROPORTIONAL\n", "\n;x note\n",          "65535=1\n",
-      "\nINITIAL A\n",   "",         "RECODE\n",         "\n\n\nSPACEWIDTH 2\n", "FONT C\n"};
+      "\nINITIAL A\n",   "",         "RECODE\n",         "\n\n\nSPACEWIDTH 2\n", "FONT C\n",
+      "%d = 1\n",        "%2d=1\n"};
   return kEnds[random() % std::size(kEnds)];
 }
 
@@ -574,10 +576,11 @@ TEST(FontTables, InPlaceEntriesEndAsTokensPutTogether) {
     std::string tables = "FONT A\n   FIRST " + std::to_string(range[0]) + "\n   LAST " +
                          std::to_string(range[1]) + "\n   WIDTH 1\n";
     if (random() % 3 != 0) {
-      // Every code a width first, so that most recodings within the font have one to carry.
+      // Every code a width first (in three digits: one digit is a character), so that most
+      // recodings within the font have one to carry.
       tables += "   PROPORTIONAL";
       for (int code = range[0]; code <= range[1]; ++code)
-        tables += (code % 16 == 0 ? "\n" : " ") + std::to_string(code) + "=" +
+        tables += (code % 16 == 0 ? "\n" : " ") + std::to_string(1000 + code).substr(1) + "=" +
                   std::to_string(1 + random() % 40);
       tables += afterKeyword(random) + generatedEntries(random, false, range[0], range[1]) +
                 subLineAfterTable(random);

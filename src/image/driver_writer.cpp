@@ -1,5 +1,9 @@
 #include "image/driver_writer.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
 #include "base/diagnostic.h"
 #include "image/driver_format.h"
 
@@ -115,6 +119,29 @@ std::string writeDriver(const DriverImage& image) {
   out.reserve(driverFileSize(image));
   writeElements(out, image);
   return out.take();
+}
+
+DriverContent::DriverContent(const DriverImage& image, std::size_t chunkSize)
+    : image_(&image), size_(driverFileSize(image)), chunkSize_(chunkSize) {}
+
+bool DriverContent::writeTo(const Write& write) const {
+  // No larger than the file: a small driver takes no more memory than its bytes.
+  std::vector<char> buffer(std::max<std::size_t>(1, std::min(size_, chunkSize_)));
+  int error = 0;
+  const Write take = [&](std::string_view chunk) {
+    if (write(chunk)) return true;
+    error = errno;  // before the unwinding, which may touch it
+    return false;
+  };
+  ChunkWriter out(buffer.data(), buffer.size(), take);
+  try {
+    writeElements(out, *image_);
+    out.finish();
+  } catch (const ChunkWriter::Refused&) {
+    errno = error;
+    return false;
+  }
+  return true;
 }
 
 DriverLayout layoutDriver(const DriverImage& image) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 
 #include "base/diagnostic.h"
 #include "image/driver_format.h"
@@ -126,22 +125,24 @@ DriverContent::DriverContent(const DriverImage& image, std::size_t chunkSize)
 
 bool DriverContent::writeTo(const Write& write) const {
   // No larger than the file: a small driver takes no more memory than its bytes.
-  std::vector<char> buffer(std::max<std::size_t>(1, std::min(size_, chunkSize_)));
+  if (buffer_.empty()) buffer_.resize(std::max<std::size_t>(1, std::min(size_, chunkSize_)));
   int error = 0;
   const Write take = [&](std::string_view chunk) {
     if (write(chunk)) return true;
-    error = errno;  // before the unwinding, which may touch it
+    error = errno;  // the unwinding may change it
     return false;
   };
-  ChunkWriter out(buffer.data(), buffer.size(), take);
+  ChunkWriter out(buffer_.data(), buffer_.size(), take);
+  bool written = true;
   try {
     writeElements(out, *image_);
     out.finish();
   } catch (const ChunkWriter::Refused&) {
-    errno = error;
-    return false;
+    written = false;
   }
-  return true;
+  // The exception is gone by now, and nothing else is freed on the way out.
+  if (!written) errno = error;
+  return written;
 }
 
 DriverLayout layoutDriver(const DriverImage& image) {

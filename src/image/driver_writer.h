@@ -1,4 +1,5 @@
-// The driver file: the whole image as one block of bytes.
+// The driver file: the whole image as one block of bytes, or made piece by piece as it is
+// written.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,9 @@ class DriverContent final : public FileContent {
   const DriverImage* image_;
   std::size_t size_;
   std::size_t chunkSize_;
+  // Made at the first writing and kept for the next, so that one that starts again (another
+  // way of writing the file) takes no new memory.
+  mutable std::vector<char> buffer_;
 };
 
 // One element of the driver file that writeDriver writes, named for messages.

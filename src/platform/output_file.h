@@ -23,8 +23,8 @@ class FileContent {
 
   virtual ~FileContent() = default;
   virtual std::size_t size() const = 0;
-  // Hands every byte to `write`, piece after piece; false as soon as `write` is, without making
-  // the rest.
+  // Hands every byte to `write`, piece after piece; false as soon as `write` returns false,
+  // without making the rest.
   virtual bool writeTo(const Write& write) const = 0;
 };
 

@@ -26,21 +26,31 @@ class UnnamedParts {
   }
 };
 
-class ByteWriter : public UnnamedParts<ByteWriter> {
+// The fields made of single bytes, for a sink that writes them one at a time: a 16-bit number
+// low byte first, and a slot, which holds only a mark (1 for a present item, 0 for an absent
+// one) and two bytes of 0.
+template <typename Sink>
+class ByteFields : public UnnamedParts<Sink> {
  public:
-  // Room for `size` bytes in one piece, so that the file's bytes are never copied to grow.
-  void reserve(std::size_t size) { bytes_.reserve(size); }
-  void u8(std::uint8_t value) { bytes_ += static_cast<char>(value); }
   void u16(std::uint16_t value) {
-    u8(static_cast<std::uint8_t>(value & 0xFF));
-    u8(static_cast<std::uint8_t>(value >> 8));
+    sink().u8(static_cast<std::uint8_t>(value & 0xFF));
+    sink().u8(static_cast<std::uint8_t>(value >> 8));
   }
-  // A slot holds only a mark: 1 for a present item, 0 for an absent one.
-  using UnnamedParts::slot;
+  using UnnamedParts<Sink>::slot;
   void slot(bool present) {
     u16(present ? 1 : 0);
     u16(0);
   }
+
+ private:
+  Sink& sink() { return static_cast<Sink&>(*this); }
+};
+
+class ByteWriter : public ByteFields<ByteWriter> {
+ public:
+  // Room for `size` bytes in one piece, so that the file's bytes are never copied to grow.
+  void reserve(std::size_t size) { bytes_.reserve(size); }
+  void u8(std::uint8_t value) { bytes_ += static_cast<char>(value); }
   void bytes(std::string_view data) { bytes_ += data; }
 
   std::size_t size() const { return bytes_.size(); }
@@ -67,7 +77,7 @@ class ByteCounter : public UnnamedParts<ByteCounter> {
 
 // The shape of ByteWriter that hands its bytes on as they come, through a buffer of a fixed
 // size that every full chunk, and the last one, is handed on from; nothing holds them whole.
-class ChunkWriter : public UnnamedParts<ChunkWriter> {
+class ChunkWriter : public ByteFields<ChunkWriter> {
  public:
   // Thrown out of a write when `take` refuses a chunk, so that nothing more is made.
   struct Refused {};
@@ -79,15 +89,6 @@ class ChunkWriter : public UnnamedParts<ChunkWriter> {
   void u8(std::uint8_t value) {
     if (used_ == capacity_) flush();
     buffer_[used_++] = static_cast<char>(value);
-  }
-  void u16(std::uint16_t value) {
-    u8(static_cast<std::uint8_t>(value & 0xFF));
-    u8(static_cast<std::uint8_t>(value >> 8));
-  }
-  using UnnamedParts::slot;
-  void slot(bool present) {
-    u16(present ? 1 : 0);
-    u16(0);
   }
   void bytes(std::string_view data);
   // Hands on what the buffer still holds; the writer may then go on as if new.

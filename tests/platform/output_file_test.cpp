@@ -633,11 +633,13 @@ TEST_F(OutputFileTest, RefusedReservationInPlaceLeavesTheOldBytes) {
   EXPECT_EQ(entries(), (std::set<std::string>{"link.drv", "old.drv"}));
 }
 
-TEST_F(OutputFileTest, FullFileSystemRefusesTheReservationBeforeTheOldBytesAreTouched) {
-  const std::string mountPoint = path("small");
-  ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
-  // A file system of its own, of a fixed size, seen only by the child.
-  const std::string report = test::inChild([&]() -> std::string {
+// In a child, on a file system of its own of 256 KiB seen only by the child, an old driver of
+// 100 KiB, `old`, in `file`: what `body(file, old)` reports, or "skip" where none can be mounted.
+std::string onSmallFileSystem(
+    const std::string& mountPoint,
+    const std::function<std::string(const std::string&, const std::string&)>& body) {
+  if (::mkdir(mountPoint.c_str(), 0755) != 0) return "no mount point";
+  return test::inChild([&]() -> std::string {
     if (::unshare(CLONE_NEWNS) != 0 ||
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("prn_small", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0)
@@ -645,11 +647,19 @@ TEST_F(OutputFileTest, FullFileSystemRefusesTheReservationBeforeTheOldBytesAreTo
     const std::string file = mountPoint + "/old.drv";
     const std::string old(100 * 1024, 'o');
     std::ofstream(file, std::ios::binary) << old;
-    if (::link(file.c_str(), (mountPoint + "/link.drv").c_str()) != 0) return "no link";
-    // Room for the old driver, not for one twice as large beside or over it.
-    const std::string outcome = commitReport(file, std::string(300 * 1024, 'n'));
-    return outcome + (readFile(file) == old ? ", old bytes kept" : ", old bytes lost");
+    return body(file, old);
   });
+}
+
+TEST_F(OutputFileTest, FullFileSystemRefusesTheReservationBeforeTheOldBytesAreTouched) {
+  const std::string mountPoint = path("small");
+  const std::string report = onSmallFileSystem(
+      mountPoint, [&](const std::string& file, const std::string& old) -> std::string {
+        if (::link(file.c_str(), (mountPoint + "/link.drv").c_str()) != 0) return "no link";
+        // Room for the old driver, not for one twice as large beside or over it.
+        const std::string outcome = commitReport(file, std::string(300 * 1024, 'n'));
+        return outcome + (readFile(file) == old ? ", old bytes kept" : ", old bytes lost");
+      });
   if (report == "skip") GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
   EXPECT_EQ(report, "failed, old bytes kept");
 }
@@ -754,27 +764,20 @@ TEST_F(OutputFileTest, FailureAfterTheFirstPieceLeavesTheOldDriver) {
 // A file system that fills up once the first piece of the new driver is in: the old one stays.
 TEST_F(OutputFileTest, FullFileSystemAfterTheFirstPieceLeavesTheOldDriver) {
   const std::string mountPoint = path("small");
-  ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
-  const std::string report = test::inChild([&]() -> std::string {
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("prn_small", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0)
-      return "skip";
-    const std::string file = mountPoint + "/old.drv";
-    const std::string old(100 * 1024, 'o');
-    std::ofstream(file, std::ios::binary) << old;
-    // Room beside the old driver for the first piece, not for all three.
-    const PiecedContent content(3, 100 * 1024);
-    const std::string outcome = commitReport(file, content);
-    const int made = content.made;
-    DIR* directory = ::opendir(mountPoint.c_str());
-    int names = 0;
-    while (const dirent* entry = ::readdir(directory)) names += entry->d_name[0] != '.';
-    ::closedir(directory);
-    return outcome + ", " + std::to_string(made) + " pieces" +
-           (readFile(file) == old ? ", old bytes kept" : ", old bytes lost") + ", " +
-           std::to_string(names) + " name";
-  });
+  const std::string report = onSmallFileSystem(
+      mountPoint, [&](const std::string& file, const std::string& old) -> std::string {
+        // Room beside the old driver for the first piece, not for all three.
+        const PiecedContent content(3, 100 * 1024);
+        const std::string outcome = commitReport(file, content);
+        const int made = content.made;
+        DIR* directory = ::opendir(mountPoint.c_str());
+        int names = 0;
+        while (const dirent* entry = ::readdir(directory)) names += entry->d_name[0] != '.';
+        ::closedir(directory);
+        return outcome + ", " + std::to_string(made) + " pieces" +
+               (readFile(file) == old ? ", old bytes kept" : ", old bytes lost") + ", " +
+               std::to_string(names) + " name";
+      });
   if (report == "skip") GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
   EXPECT_EQ(report, "failed, 2 pieces, old bytes kept, 1 name");
 }

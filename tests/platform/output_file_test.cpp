@@ -244,6 +244,19 @@ class OutputFileTest : public testing::Test {
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
+  // out.drv with `bytes`, also named link.drv where `way` writes a hard-linked driver: the
+  // names the directory then holds, `others` among them.
+  std::set<std::string> placeOldDriver(const WritingWay& way, const std::string& bytes, mode_t mode,
+                                       std::set<std::string> others = {}) {
+    writeFile(path("out.drv"), bytes, mode);
+    others.insert("out.drv");
+    if (way.hardLinked) {
+      EXPECT_EQ(::link(path("out.drv").c_str(), path("link.drv").c_str()), 0);
+      others.insert("link.drv");
+    }
+    return others;
+  }
+
   static void writeFile(const std::string& file, const std::string& bytes, mode_t mode) {
     std::ofstream(file, std::ios::binary) << bytes;
     ASSERT_EQ(::chmod(file.c_str(), mode), 0);
@@ -701,12 +714,7 @@ TEST_F(OutputFileTest, ContentInPiecesIsWrittenWholeInEveryWay) {
   const PiecedContent content(5, 100 * 1024 + 3);
   for (const WritingWay& way : kWritingWays) {
     SCOPED_TRACE(way.what);
-    std::set<std::string> expected = {"new.drv", "out.drv"};
-    writeFile(path("out.drv"), kDriver, 0640);
-    if (way.hardLinked) {
-      ASSERT_EQ(::link(path("out.drv").c_str(), path("link.drv").c_str()), 0);
-      expected.insert("link.drv");
-    }
+    std::set<std::string> expected = placeOldDriver(way, kDriver, 0640, {"new.drv"});
     const std::string report = test::inChild([&]() -> std::string {
       if (way.refuseUnnamed && !refuseUnnamedFiles()) return "skip";
       return commitReport(path("out.drv"), content) + ", " + commitReport(path("new.drv"), content);
@@ -729,12 +737,7 @@ TEST_F(OutputFileTest, FailureAfterTheFirstPieceLeavesTheOldDriver) {
   const PiecedContent content(5, 100 * 1024);
   for (const WritingWay& way : kWritingWays) {
     SCOPED_TRACE(way.what);
-    std::set<std::string> expected = {"out.drv"};
-    writeFile(path("out.drv"), kDriver, 0640);
-    if (way.hardLinked) {
-      ASSERT_EQ(::link(path("out.drv").c_str(), path("link.drv").c_str()), 0);
-      expected.insert("link.drv");
-    }
+    std::set<std::string> expected = placeOldDriver(way, kDriver, 0640);
     const std::string report = test::inChild([&]() -> std::string {
       if (way.refuseUnnamed && !refuseUnnamedFiles()) return "skip";
       const FileSizeLimit limit(150 * 1024);
@@ -793,12 +796,7 @@ TEST_F(OutputFileTest, ConcurrentCommitsLeaveOneWholeDriver) {
   constexpr int kWriters = 20, kRounds = 16;
   for (const WritingWay& way : kWritingWays) {
     SCOPED_TRACE(way.what);
-    std::set<std::string> expected = {"out.drv"};
-    writeFile(path("out.drv"), "old", 0644);
-    if (way.hardLinked) {
-      ASSERT_EQ(::link(path("out.drv").c_str(), path("link.drv").c_str()), 0);
-      expected.insert("link.drv");
-    }
+    std::set<std::string> expected = placeOldDriver(way, "old", 0644);
     for (int round = 0; round != kRounds; ++round) {
       // Every other round the writers race to make the driver, where it has no other name.
       if (!way.hardLinked && round % 2 == 1) {
@@ -997,12 +995,7 @@ TEST_F(OutputFileTest, FileSizeLimitFailsTheRunWithItsReason) {
   const std::string outFile = dir_ + ".stdout", errFile = dir_ + ".stderr";
   for (const WritingWay& way : kWritingWays) {
     SCOPED_TRACE(way.what);
-    std::set<std::string> expected = {"d.txt", "out.drv"};
-    writeFile(path("out.drv"), kDriver, 0640);
-    if (way.hardLinked) {
-      ASSERT_EQ(::link(path("out.drv").c_str(), path("link.drv").c_str()), 0);
-      expected.insert("link.drv");
-    }
+    std::set<std::string> expected = placeOldDriver(way, kDriver, 0640, {"d.txt"});
     const int status = waitFor(startPrncomp(dir_, way.refuseUnnamed, [&] {
       const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

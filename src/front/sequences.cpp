@@ -49,7 +49,8 @@ SequenceSlot readSequenceWatched(Reader& reader) {
   // modulo 256, any number of up to seven digits is taken in place.
   const auto take = [&out, &room](std::string_view word) {
     const StoredWord stored = storedWordAt(word.data(), word.size(), Watched);
-    if (stored.count - 1 >= room) return false;
+    if (stored.count - 1 >= room) [[unlikely]]
+      return false;
     std::memcpy(out, &stored.bytes, sizeof stored.bytes);
     out += stored.count;
     room -= stored.count;

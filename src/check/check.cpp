@@ -451,7 +451,7 @@ FileReport checkDescription(const std::string& name, RawInput& input, const Chec
     commandsRead = true;
     // What the writer refuses is about a whole driver, which a description with an error is
     // not.
-    if (!errors.any()) writeTranslatedDriver(t);
+    if (!errors.any()) translatedDriver(t);  // its refusals only: no byte is made
   } catch (const Diagnostic& diagnostic) {
     if (diagnostic.fault() == Fault::UnreadableInput) {
       report.unreadable = true;

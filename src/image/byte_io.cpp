@@ -10,6 +10,25 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 
 }  // namespace
 
+void ChunkWriter::bytes(std::string_view data) {
+  while (data.size() > capacity_ - used_) {
+    const std::size_t room = capacity_ - used_;
+    std::memcpy(buffer_ + used_, data.data(), room);
+    used_ = capacity_;
+    data.remove_prefix(room);
+    flush();
+  }
+  if (data.empty()) return;
+  std::memcpy(buffer_ + used_, data.data(), data.size());
+  used_ += data.size();
+}
+
+void ChunkWriter::flush() {
+  const std::size_t used = used_;
+  used_ = 0;
+  if (!take_(std::string_view(buffer_, used))) throw Refused{};
+}
+
 ByteReader::ByteReader(RawInput& input, std::string* kept)
     : next_(nullptr), limit_(nullptr), input_(&input), kept_(kept), buffer_(kBlockSize) {
   next_ = limit_ = buffer_.data();

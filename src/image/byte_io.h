@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,46 @@ class ByteCounter : public UnnamedParts<ByteCounter> {
 
  private:
   std::size_t size_ = 0;
+};
+
+// The shape of ByteWriter that hands its bytes on as they come, through a buffer of a fixed
+// size that every full chunk, and the last one, is handed on from; nothing holds them whole.
+class ChunkWriter : public UnnamedParts<ChunkWriter> {
+ public:
+  // Thrown out of a write when `take` refuses a chunk, so that nothing more is made.
+  struct Refused {};
+
+  // `take` receives each chunk; the buffer is `capacity` bytes at `buffer`, not owned.
+  ChunkWriter(char* buffer, std::size_t capacity, const std::function<bool(std::string_view)>& take)
+      : buffer_(buffer), capacity_(capacity), take_(take) {}
+
+  void u8(std::uint8_t value) {
+    if (used_ == capacity_) flush();
+    buffer_[used_++] = static_cast<char>(value);
+  }
+  void u16(std::uint16_t value) {
+    u8(static_cast<std::uint8_t>(value & 0xFF));
+    u8(static_cast<std::uint8_t>(value >> 8));
+  }
+  using UnnamedParts::slot;
+  void slot(bool present) {
+    u16(present ? 1 : 0);
+    u16(0);
+  }
+  void bytes(std::string_view data);
+  // Hands on what the buffer still holds; the writer may then go on as if new.
+  void finish() {
+    if (used_ != 0) flush();
+  }
+
+ private:
+  // Hands on the buffer's bytes, and empties it; throws Refused when they are not taken.
+  void flush();
+
+  char* buffer_;
+  std::size_t capacity_;
+  std::size_t used_ = 0;
+  const std::function<bool(std::string_view)>& take_;
 };
 
 // Reads fields from bytes held in memory, or from a file as the reads go, through a buffer

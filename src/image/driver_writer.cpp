@@ -1,5 +1,8 @@
 #include "image/driver_writer.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include "base/diagnostic.h"
 #include "image/driver_format.h"
 
@@ -115,6 +118,31 @@ std::string writeDriver(const DriverImage& image) {
   out.reserve(driverFileSize(image));
   writeElements(out, image);
   return out.take();
+}
+
+DriverContent::DriverContent(const DriverImage& image, std::size_t chunkSize)
+    : image_(&image), size_(driverFileSize(image)), chunkSize_(chunkSize) {}
+
+bool DriverContent::writeTo(const Write& write) const {
+  // No larger than the file: a small driver takes no more memory than its bytes.
+  if (buffer_.empty()) buffer_.resize(std::max<std::size_t>(1, std::min(size_, chunkSize_)));
+  int error = 0;
+  const Write take = [&](std::string_view chunk) {
+    if (write(chunk)) return true;
+    error = errno;  // the unwinding may change it
+    return false;
+  };
+  ChunkWriter out(buffer_.data(), buffer_.size(), take);
+  bool written = true;
+  try {
+    writeElements(out, *image_);
+    out.finish();
+  } catch (const ChunkWriter::Refused&) {
+    written = false;
+  }
+  // The exception is gone by now, and nothing else is freed on the way out.
+  if (!written) errno = error;
+  return written;
 }
 
 DriverLayout layoutDriver(const DriverImage& image) {

@@ -1,12 +1,15 @@
-// The driver file: the whole image as one block of bytes.
+// The driver file: the whole image as one block of bytes, or made piece by piece as it is
+// written.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "image/byte_io.h"
 #include "image/driver_image.h"
+#include "platform/output_file.h"
 
 namespace prn {
 
@@ -18,6 +21,30 @@ std::string writeDriver(const DriverImage& image);
 // The size of writeDriver's bytes for `image`, worked out without writing them; it stops with
 // writeDriver's Diagnostic where writeDriver would.
 std::size_t driverFileSize(const DriverImage& image);
+
+// writeDriver's bytes for `image` as a file's content, made as they are written, a chunk at a
+// time, through one buffer of `chunkSize` bytes: a driver of megabytes never needs its size in
+// fresh memory nor a copy. Making it works out the size, so it throws writeDriver's Diagnostic
+// before any byte is written anywhere. `image` must outlive it.
+class DriverContent final : public FileContent {
+ public:
+  // Large enough that a write call per chunk costs next to nothing, small enough to stay in
+  // the cache between the writer filling it and the kernel copying it out.
+  static constexpr std::size_t kChunkSize = 64 * 1024;
+
+  explicit DriverContent(const DriverImage& image, std::size_t chunkSize = kChunkSize);
+
+  std::size_t size() const override { return size_; }
+  bool writeTo(const Write& write) const override;
+
+ private:
+  const DriverImage* image_;
+  std::size_t size_;
+  std::size_t chunkSize_;
+  // Made at the first writing and kept for the next, so that one that starts again (another
+  // way of writing the file) takes no new memory.
+  mutable std::vector<char> buffer_;
+};
 
 // One element of the driver file that writeDriver writes, named for messages.
 struct FileElement {

@@ -55,7 +55,7 @@ void runTranslation(const std::string& sourceName, const std::string& outputName
   initDriverImage(t.image);
   translateDescription(t);
   input.reset();
-  std::string driver = writeTranslatedDriver(t);
+  const DriverContent driver = translatedDriver(t);
   std::string reason;
   const OutputFile::Outcome outcome = output->commit(driver, &reason);
   // The message keeps its fixed words; the system's reason goes beside it, as for any tool.
@@ -72,8 +72,8 @@ void runTranslation(const std::string& sourceName, const std::string& outputName
                      {outputName});
   out += "Driver translated successfully\n";
   if (remains) {
+    if (remains->keepDriver) remains->driver = wholeContent(driver);
     remains->image = std::move(t.image);
-    remains->driver = std::move(driver);
   }
 }
 

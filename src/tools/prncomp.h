@@ -10,9 +10,10 @@
 namespace prn {
 
 // What a translation leaves behind when its caller takes it: the driver image (thousands of
-// blocks) and the driver file's bytes, which the end of the process takes back at once, faster
-// than freeing them one by one.
+// blocks), which the end of the process takes back at once, faster than freeing them one by
+// one, and the driver file's bytes when asked for (they are otherwise never held whole).
 struct RunRemains {
+  bool keepDriver = false;
   DriverImage image;
   std::string driver;
 };

@@ -158,13 +158,27 @@ void translateDescription(Translation& t) {
   checkCompleteness(t);
 }
 
-std::string writeTranslatedDriver(const Translation& t) {
+namespace {
+
+// What `write` makes of the finished translation; its refusals name the last command.
+template <typename Write>
+auto inLastCommand(const Translation& t, Write write) {
   try {
-    return writeDriver(t.image);
+    return write();
   } catch (Diagnostic& diagnostic) {
     diagnostic.nameCommand(t.reader.commandName);
     throw;
   }
+}
+
+}  // namespace
+
+std::string writeTranslatedDriver(const Translation& t) {
+  return inLastCommand(t, [&] { return writeDriver(t.image); });
+}
+
+DriverContent translatedDriver(const Translation& t) {
+  return inLastCommand(t, [&] { return DriverContent(t.image); });
 }
 
 std::string translateBytes(std::string_view description) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "front/translation.h"
+#include "image/driver_writer.h"
 
 namespace prn {
 
@@ -43,6 +44,9 @@ void translateDescription(Translation& t);
 // The driver file of a finished translation; the writer's refusals name the last command, as
 // every diagnostic of a translation does.
 std::string writeTranslatedDriver(const Translation& t);
+// The same file as content made while it is written, refused as writeTranslatedDriver refuses
+// it, before any byte is made.
+DriverContent translatedDriver(const Translation& t);
 
 // A whole translation of description bytes held in memory: the driver file's bytes, or a
 // thrown Diagnostic.

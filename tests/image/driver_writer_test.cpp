@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "base/format.h"
 #include "test_support.h"
 
@@ -53,8 +55,9 @@ DriverImage richImage() {
   return image;
 }
 
-TEST(DriverWriter, WritesEveryElementInFileOrder) {
-  const std::string expected = hexBytes(R"(
+// richImage's driver file, field by field.
+std::string richImageBytes() {
+  return hexBytes(R"(
     3C 08  01 00  02 00  01 00  01 00   # magic, fonts, INITs, LOADs, assignments
     01 00 00 00  00 00 00 00            # printOn present, printOff absent
     00 00 00 00  00 00 00 00            # graphicsOn, graphicsOff
@@ -83,7 +86,50 @@ TEST(DriverWriter, WritesEveryElementInFileOrder) {
     04 00 73 74 64 00                   # its name
     3D 08                               # trailer
   )");
-  EXPECT_EQ(writeDriver(richImage()), expected);
+}
+
+TEST(DriverWriter, WritesEveryElementInFileOrder) {
+  EXPECT_EQ(writeDriver(richImage()), richImageBytes());
+}
+
+// The chunks, of any size, make the same file: every one full but the last, and a second
+// writing starts again from the first byte.
+TEST(DriverContent, ChunksOfAnySizeMakeTheWholeFile) {
+  const DriverImage image = richImage();
+  const std::string expected = richImageBytes();
+  for (const std::size_t chunkSize : {std::size_t{1}, std::size_t{2}, std::size_t{7},
+                                      expected.size() - 1, expected.size(), std::size_t{1000}}) {
+    SCOPED_TRACE(chunkSize);
+    const DriverContent content(image, chunkSize);
+    EXPECT_EQ(content.size(), expected.size());
+    for (int pass = 0; pass != 2; ++pass) {
+      std::string bytes;
+      bool shortChunkSeen = false;
+      EXPECT_TRUE(content.writeTo([&](std::string_view chunk) {
+        EXPECT_FALSE(shortChunkSeen) << "a short chunk before the last";
+        EXPECT_FALSE(chunk.empty());
+        EXPECT_LE(chunk.size(), chunkSize);
+        shortChunkSeen = chunk.size() < chunkSize;
+        bytes += chunk;
+        return true;
+      }));
+      EXPECT_EQ(bytes, expected);
+    }
+  }
+}
+
+// A chunk that cannot be written stops the writing there, and errno still tells why.
+TEST(DriverContent, RefusedChunkStopsTheWriting) {
+  const DriverImage image = richImage();
+  const DriverContent content(image, 16);
+  int chunks = 0;
+  EXPECT_FALSE(content.writeTo([&](std::string_view) {
+    if (++chunks < 3) return true;
+    errno = ENOSPC;
+    return false;
+  }));
+  EXPECT_EQ(chunks, 3);
+  EXPECT_EQ(errno, ENOSPC);
 }
 
 TEST(DriverWriter, EmptyDriverIsHeaderSequencesAndTrailer) {
@@ -121,6 +167,13 @@ TEST(DriverWriter, ItemsTheFormatCannotHoldStop) {
       EXPECT_EQ(d.fault(), Fault::Unsupported);
       EXPECT_EQ(d.message(), message);
       EXPECT_EQ(d.command(), std::nullopt);
+    }
+    // Content that is written as it is made stops before it is written at all.
+    try {
+      const DriverContent content(*image);
+      ADD_FAILURE() << "no stop for " << message << " before the content is written";
+    } catch (const Diagnostic& d) {
+      EXPECT_EQ(d.message(), message);
     }
   }
 }

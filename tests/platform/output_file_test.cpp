@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -92,6 +93,11 @@ std::string outcomeName(Outcome outcome) {
 std::string commitReport(const std::string& file, std::string_view bytes) {
   const std::optional<OutputFile> output = OutputFile::prepare(file);
   return output ? outcomeName(output->commit(bytes)) : "refused";
+}
+
+std::string commitReport(const std::string& file, const FileContent& content) {
+  const std::optional<OutputFile> output = OutputFile::prepare(file);
+  return output ? outcomeName(output->commit(content)) : "refused";
 }
 
 // In a child: takes the member's identity, with "drivers" among its groups.
@@ -185,6 +191,34 @@ constexpr WritingWay kWritingWays[] = {
     {"unnamed temporary file", false, false},
     {"named temporary file", true, false},
     {"in place", false, true},
+};
+
+// Content made in `count` pieces of `pieceSize` bytes, each byte telling its offset apart from
+// its neighbours', so that a piece lost, doubled or out of place shows. `made` counts the
+// pieces handed on, over every pass.
+class PiecedContent final : public FileContent {
+ public:
+  PiecedContent(std::size_t count, std::size_t pieceSize) : count_(count), pieceSize_(pieceSize) {}
+  std::size_t size() const override { return count_ * pieceSize_; }
+  bool writeTo(const Write& write) const override {
+    for (std::size_t piece = 0; piece != count_; ++piece) {
+      ++made;
+      if (!write(bytes(piece * pieceSize_, pieceSize_))) return false;
+    }
+    return true;
+  }
+  std::string whole() const { return bytes(0, size()); }
+
+  mutable int made = 0;
+
+ private:
+  static std::string bytes(std::size_t from, std::size_t count) {
+    std::string text(count, '\0');
+    for (std::size_t i = 0; i != count; ++i)
+      text[i] = static_cast<char>((from + i) * 7 + (from + i) / 251);
+    return text;
+  }
+  std::size_t count_, pieceSize_;
 };
 
 class OutputFileTest : public testing::Test {
@@ -649,6 +683,100 @@ TEST_F(OutputFileTest, NamedTemporaryFileWhereUnnamedOnesAreRefused) {
   EXPECT_EQ(modeOf(file), 0604u);
   EXPECT_EQ(readFile(path("new.drv")), kDriver);
   EXPECT_EQ(entries(), (std::set<std::string>{"new.drv", "old.drv"}));
+}
+
+// Content made piece by piece, more than one write call of it, reaches the file whole in every
+// way of writing: over an old driver and as a new one.
+TEST_F(OutputFileTest, ContentInPiecesIsWrittenWholeInEveryWay) {
+  const PiecedContent content(5, 100 * 1024 + 3);
+  for (const WritingWay& way : kWritingWays) {
+    SCOPED_TRACE(way.what);
+    std::set<std::string> expected = {"new.drv", "out.drv"};
+    writeFile(path("out.drv"), kDriver, 0640);
+    if (way.hardLinked) {
+      ASSERT_EQ(::link(path("out.drv").c_str(), path("link.drv").c_str()), 0);
+      expected.insert("link.drv");
+    }
+    const std::string report = test::inChild([&]() -> std::string {
+      if (way.refuseUnnamed && !refuseUnnamedFiles()) return "skip";
+      return commitReport(path("out.drv"), content) + ", " + commitReport(path("new.drv"), content);
+    });
+    if (report == "skip") continue;  // no seccomp filter on this machine
+    EXPECT_EQ(report, "written, written");
+    EXPECT_TRUE(readFile(path("out.drv")) == content.whole());
+    EXPECT_TRUE(readFile(path("new.drv")) == content.whole());
+    EXPECT_EQ(modeOf(path("out.drv")), 0640u);
+    EXPECT_EQ(entries(), expected);
+    ::unlink(path("link.drv").c_str());
+    ::unlink(path("new.drv").c_str());
+  }
+}
+
+// A write that fails once the first piece is in the new file: no more pieces are made, the
+// reason is told, and the old driver and the directory stay as they were. In place, the space
+// is refused before the first piece.
+TEST_F(OutputFileTest, FailureAfterTheFirstPieceLeavesTheOldDriver) {
+  const PiecedContent content(5, 100 * 1024);
+  for (const WritingWay& way : kWritingWays) {
+    SCOPED_TRACE(way.what);
+    std::set<std::string> expected = {"out.drv"};
+    writeFile(path("out.drv"), kDriver, 0640);
+    if (way.hardLinked) {
+      ASSERT_EQ(::link(path("out.drv").c_str(), path("link.drv").c_str()), 0);
+      expected.insert("link.drv");
+    }
+    const std::string report = test::inChild([&]() -> std::string {
+      if (way.refuseUnnamed && !refuseUnnamedFiles()) return "skip";
+      const FileSizeLimit limit(150 * 1024);
+      std::string told;
+      for (const char* name : {"out.drv", "new.drv"}) {
+        const std::optional<OutputFile> output = OutputFile::prepare(path(name));
+        if (!output) return "refused";
+        std::string reason;
+        content.made = 0;
+        const Outcome outcome = output->commit(content, &reason);
+        told += outcomeName(outcome) + " (" + reason + ") after " + std::to_string(content.made) +
+                " pieces; ";
+      }
+      return told;
+    });
+    if (report == "skip") continue;  // no seccomp filter on this machine
+    EXPECT_EQ(report, std::string(way.hardLinked ? "failed (File too large) after 0 pieces; "
+                                                 : "failed (File too large) after 2 pieces; ") +
+                          "failed (File too large) after 2 pieces; ");
+    EXPECT_EQ(readFile(path("out.drv")), kDriver);
+    EXPECT_EQ(modeOf(path("out.drv")), 0640u);
+    EXPECT_EQ(entries(), expected);
+    ::unlink(path("link.drv").c_str());
+  }
+}
+
+// A file system that fills up once the first piece of the new driver is in: the old one stays.
+TEST_F(OutputFileTest, FullFileSystemAfterTheFirstPieceLeavesTheOldDriver) {
+  const std::string mountPoint = path("small");
+  ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
+  const std::string report = test::inChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("prn_small", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0)
+      return "skip";
+    const std::string file = mountPoint + "/old.drv";
+    const std::string old(100 * 1024, 'o');
+    std::ofstream(file, std::ios::binary) << old;
+    // Room beside the old driver for the first piece, not for all three.
+    const PiecedContent content(3, 100 * 1024);
+    const std::string outcome = commitReport(file, content);
+    const int made = content.made;
+    DIR* directory = ::opendir(mountPoint.c_str());
+    int names = 0;
+    while (const dirent* entry = ::readdir(directory)) names += entry->d_name[0] != '.';
+    ::closedir(directory);
+    return outcome + ", " + std::to_string(made) + " pieces" +
+           (readFile(file) == old ? ", old bytes kept" : ", old bytes lost") + ", " +
+           std::to_string(names) + " name";
+  });
+  if (report == "skip") GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  EXPECT_EQ(report, "failed, 2 pieces, old bytes kept, 1 name");
 }
 
 // Writers that start together on one driver, half of them with a large driver and half with

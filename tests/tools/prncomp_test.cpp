@@ -75,6 +75,20 @@ TEST_F(RunFiles, SuccessfulTranslationKeepsTheModeOfTheDriverItReplaces) {
   EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
+// A caller that takes what the run built gets the driver file's bytes only when it asks.
+TEST_F(RunFiles, RemainsHoldTheDriverBytesOnlyWhenAsked) {
+  write("d.txt", test::kMinimalDescription);
+  for (const bool keepDriver : {false, true}) {
+    RunRemains remains;
+    remains.keepDriver = keepDriver;
+    std::string out, err;
+    CharsetChoice charset;
+    ASSERT_EQ(runPrncomp({path("d.txt"), path("out.drv")}, charset, out, err, &remains), 0);
+    EXPECT_EQ(remains.image.fontCount(), 1u);
+    EXPECT_EQ(remains.driver, keepDriver ? read("out.drv") : "");
+  }
+}
+
 TEST_F(RunFiles, FailingTranslationCreatesNoFile) {
   for (const char* description : kFailingDescriptions) {
     write("d.txt", description);

@@ -115,9 +115,13 @@ bool isFileOf(const struct stat& status, const RawInput* source) {
                                                static_cast<std::uint64_t>(status.st_ino)};
 }
 
-// Writes `bytes` at the start of the file, whatever its current offset.
-bool writeAllFromStart(int fd, std::string_view bytes) {
-  off_t offset = 0;
+// Writes all of `content` at the file's current offset.
+bool writeContent(int fd, const FileContent& content) {
+  return content.writeTo([fd](std::string_view piece) { return posix::writeAll(fd, piece); });
+}
+
+// Writes `bytes` at `offset`, whatever the file's current offset, and moves `offset` past them.
+bool writeAllAt(int fd, std::string_view bytes, off_t& offset) {
   while (!bytes.empty()) {
     const std::size_t chunk = std::min(bytes.size(), posix::kLargestWrite);
     const ssize_t written = ::pwrite(fd, bytes.data(), chunk, offset);
@@ -132,10 +136,16 @@ bool writeAllFromStart(int fd, std::string_view bytes) {
   return true;
 }
 
-bool writeDirectly(const std::string& path, std::string_view bytes) {
+// Writes all of `content` from the start of the file, whatever its current offset.
+bool writeContentFromStart(int fd, const FileContent& content) {
+  off_t offset = 0;
+  return content.writeTo([&](std::string_view piece) { return writeAllAt(fd, piece, offset); });
+}
+
+bool writeDirectly(const std::string& path, const FileContent& content) {
   const int fd = openRetrying(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool written = posix::writeAll(fd, bytes);
+  const bool written = writeContent(fd, content);
   const bool closed = ::close(fd) == 0;
   return written && closed;
 }
@@ -512,8 +522,8 @@ std::optional<Target> describeTarget(const std::string& path) {
 enum class Way { Done, Failed, InPlace, Overtaken };
 
 // Fills the new file `fd` and gives it what the file it replaces has.
-Way fillNewFile(int fd, const Target& target, std::string_view bytes) {
-  if (!posix::writeAll(fd, bytes)) return Way::Failed;
+Way fillNewFile(int fd, const Target& target, const FileContent& content) {
+  if (!writeContent(fd, content)) return Way::Failed;
   if (target.existing && !keepAttributes(fd, target.path, *target.existing)) return Way::InPlace;
   return ::fsync(fd) == 0 ? Way::Done : Way::Failed;
 }
@@ -539,9 +549,9 @@ Way renameOverTarget(TemporaryName& temporary, const Target& target) {
 // The way of an unnamed file (O_TMPFILE): one that no name leads to disappears with the
 // process however it ends, so it gets a name only to be renamed over the target at once, or
 // the target's own name when there is no target yet. Null when it cannot be given a name here.
-std::optional<Way> replaceByUnnamedFile(int fd, const Target& target, std::string_view bytes,
+std::optional<Way> replaceByUnnamedFile(int fd, const Target& target, const FileContent& content,
                                         TemporaryName& temporary) {
-  Way way = fillNewFile(fd, target, bytes);
+  Way way = fillNewFile(fd, target, content);
   if (way == Way::Done && !target.existing) {
     if (linkUnnamed(fd, target.path)) {
       if (::close(fd) != 0) {
@@ -571,18 +581,18 @@ std::optional<Way> replaceByUnnamedFile(int fd, const Target& target, std::strin
   return renameOverTarget(temporary, target);
 }
 
-Way replaceByNewFile(const Target& target, std::string_view bytes) {
+Way replaceByNewFile(const Target& target, const FileContent& content) {
   removeLeftTemporaries(target.directory, target.base);
   TemporaryName temporary;
   const int unnamed = openRetrying(target.directory, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (unnamed >= 0) {
-    if (const std::optional<Way> way = replaceByUnnamedFile(unnamed, target, bytes, temporary))
+    if (const std::optional<Way> way = replaceByUnnamedFile(unnamed, target, content, temporary))
       return *way;
   }
   // Some file systems refuse unnamed files: a named one, which the signals remove.
   const int fd = temporary.create(target.directory, target.base);
   if (fd < 0) return target.existing ? Way::InPlace : Way::Failed;
-  Way way = fillNewFile(fd, target, bytes);
+  Way way = fillNewFile(fd, target, content);
   // close() is where some file systems report a failed write, so its result counts.
   if (::close(fd) != 0 && way == Way::Done) way = Way::Failed;
   if (way != Way::Done) {
@@ -610,11 +620,11 @@ Reservation reserve(int fd, std::size_t size) {
 
 // Writes the bytes into the existing file `fd` itself: space first, then the bytes from the
 // start, then the length, with every catchable signal held off until the file holds them all.
-Outcome overwrite(int fd, std::string_view bytes) {
+Outcome overwrite(int fd, const FileContent& content) {
   struct stat now;
   if (::fstat(fd, &now) != 0) return Outcome::Failed;
   HeldSignals held(allSignals());
-  const Reservation reservation = reserve(fd, bytes.size());
+  const Reservation reservation = reserve(fd, content.size());
   if (reservation == Reservation::Refused) {
     // A reservation that failed half way may have lengthened the file; the old bytes are all
     // still there before the added ones.
@@ -625,8 +635,8 @@ Outcome overwrite(int fd, std::string_view bytes) {
     if (lengthened && ::ftruncate(fd, now.st_size) != 0) return Outcome::Failed;
     return Outcome::Failed;
   }
-  const bool written =
-      writeAllFromStart(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  const bool written = writeContentFromStart(fd, content) &&
+                       ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
   held.release();
   if (written && ::fsync(fd) == 0) return Outcome::Written;
   return reservation == Reservation::Reserved ? Outcome::Failed : Outcome::FailedUnreserved;
@@ -688,25 +698,25 @@ class LockedTarget {
   State state_ = State::Failed;
 };
 
-Outcome writeInPlace(LockedTarget& locked, std::string_view bytes) {
-  Outcome outcome = overwrite(locked.fd(), bytes);
+Outcome writeInPlace(LockedTarget& locked, const FileContent& content) {
+  Outcome outcome = overwrite(locked.fd(), content);
   if (!locked.close() && outcome == Outcome::Written) outcome = Outcome::Failed;
   return outcome;
 }
 
 // Replaces the existing target under its lock: null when the name has come to lead to
 // another file meanwhile, which is then to be locked in its turn.
-std::optional<Outcome> replaceExisting(Target& target, std::string_view bytes) {
+std::optional<Outcome> replaceExisting(Target& target, const FileContent& content) {
   LockedTarget locked(target);
   if (locked.state() == LockedTarget::State::Moved) return std::nullopt;
   if (locked.state() == LockedTarget::State::Failed) return Outcome::Failed;
   // A new file would leave the other names of a hard-linked one with the old bytes.
-  if (target.existing->st_nlink > 1) return writeInPlace(locked, bytes);
-  switch (replaceByNewFile(target, bytes)) {
+  if (target.existing->st_nlink > 1) return writeInPlace(locked, content);
+  switch (replaceByNewFile(target, content)) {
     case Way::Done:
       return Outcome::Written;
     case Way::InPlace:
-      return writeInPlace(locked, bytes);
+      return writeInPlace(locked, content);
     case Way::Failed:
     case Way::Overtaken:
       break;
@@ -735,7 +745,7 @@ class IgnoredFileSizeSignal {
   bool saved_ = false;
 };
 
-Outcome commitTo(const std::string& path, std::string_view bytes) {
+Outcome commitTo(const std::string& path, const FileContent& content) {
   if (path.empty() || path.back() == '/') return Outcome::Failed;
   // Each time round, another run has just replaced the driver or made it: this one looks again.
   for (;;) {
@@ -743,17 +753,17 @@ Outcome commitTo(const std::string& path, std::string_view bytes) {
     if (::stat(path.c_str(), &status) == 0) {
       if (S_ISDIR(status.st_mode)) return Outcome::Failed;
       if (!S_ISREG(status.st_mode))
-        return writeDirectly(path, bytes) ? Outcome::Written : Outcome::Failed;
+        return writeDirectly(path, content) ? Outcome::Written : Outcome::Failed;
     } else if (errno != ENOENT) {
       return Outcome::Failed;
     }
     std::optional<Target> target = describeTarget(path);
     if (!target) return Outcome::Failed;
     if (target->existing) {
-      if (const std::optional<Outcome> outcome = replaceExisting(*target, bytes)) return *outcome;
+      if (const std::optional<Outcome> outcome = replaceExisting(*target, content)) return *outcome;
       continue;
     }
-    switch (replaceByNewFile(*target, bytes)) {
+    switch (replaceByNewFile(*target, content)) {
       case Way::Done:
         return Outcome::Written;
       case Way::Overtaken:
@@ -792,10 +802,10 @@ std::optional<OutputFile> OutputFile::prepare(const std::string& path, const Raw
   return OutputFile(path);
 }
 
-Outcome OutputFile::commit(std::string_view bytes, std::string* reason) const {
+Outcome OutputFile::commit(const FileContent& content, std::string* reason) const {
   const IgnoredFileSizeSignal ignored;
   errno = 0;
-  const Outcome outcome = commitTo(path_, bytes);
+  const Outcome outcome = commitTo(path_, content);
   if (outcome != Outcome::Written && reason != nullptr && errno != 0) *reason = lastSystemError();
   return outcome;
 }

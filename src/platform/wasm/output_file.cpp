@@ -47,7 +47,9 @@ std::optional<OutputFile> OutputFile::prepare(const std::string& path, const Raw
   return OutputFile(path);
 }
 
-OutputFile::Outcome OutputFile::commit(std::string_view bytes, std::string* reason) const {
+// The pieces are gathered into one block: a module's file is its memory anyway.
+OutputFile::Outcome OutputFile::commit(const FileContent& content, std::string* reason) const {
+  const std::string bytes = wholeContent(content);
   int fd;
   do {
     fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -460,7 +460,9 @@ std::optional<OutputFile> OutputFile::prepare(const std::string& path, const Raw
   return OutputFile(path);
 }
 
-Outcome OutputFile::commit(std::string_view bytes, std::string* reason) const {
+// The pieces are gathered into one block, which every way of writing below takes whole.
+Outcome OutputFile::commit(const FileContent& content, std::string* reason) const {
+  const std::string bytes = wholeContent(content);
   ::SetLastError(ERROR_SUCCESS);
   const Outcome outcome = commitTo(win32::widePath(path_), bytes);
   const DWORD error = ::GetLastError();

@@ -1,5 +1,6 @@
 #include "front/global_commands.h"
 
+#include "base/limits.h"
 #include "front/observer.h"
 #include "front/sequences.h"
 #include "front/storage.h"
@@ -11,6 +12,9 @@ void cmdInit(Translation& t) {
   if (t.image.initCount() == kMaxInitCommands)
     // "INIT's", "LOAD's": spelt so on purpose, users' scripts match these texts.
     abortTranslation(t.reader, {Fault::TableFull, ": Too many INIT's"});
+  // Room for every INIT at the first: the table never moves, and fresh memory is touched
+  // only as far as it is filled.
+  if (t.image.initTable.capacity() == 0) t.image.initTable.reserve(kMaxInitCommands);
   t.image.initTable.push_back(readSequence(t.reader));
 }
 

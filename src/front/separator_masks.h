@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,22 +44,27 @@ SeparatorMasks portableMasks(const char* window) {
 template <std::size_t Width = kMaskWindow>
 [[gnu::always_inline]] inline SeparatorMasks vectorMasks(const char* window) {
   static_assert(Width % 16 == 0 && Width <= 64);
-  SeparatorMasks masks;
-  for (std::size_t part = 0; part < Width; part += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + part));
-    const __m128i blanks = _mm_cmpeq_epi8(v, _mm_set1_epi8(kBlank));
-    __m128i separators = blanks;
-    for (char c : kOneCharacterTokens)
-      separators = _mm_or_si128(separators, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
-    const __m128i ends = _mm_or_si128(separators, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    const auto bits = [part](__m128i m) {
-      return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(m))} << part;
+  // Blanks, one-character tokens and NULs apart, each part's bits at a constant place: the
+  // masks that overlap are put together once for the window, not once a part.
+  std::uint64_t blanks = 0, oneCharacter = 0, nuls = 0;
+  const auto part = [&](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at));
+    __m128i one = _mm_cmpeq_epi8(v, _mm_set1_epi8(kOneCharacterTokens[0]));
+    for (std::size_t i = 1; i < std::size(kOneCharacterTokens); ++i)
+      one = _mm_or_si128(one, _mm_cmpeq_epi8(v, _mm_set1_epi8(kOneCharacterTokens[i])));
+    const auto bits = [at](__m128i m) {
+      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m))} << at;
     };
-    masks.blanks |= bits(blanks);
-    masks.separators |= bits(separators);
-    masks.wordEnds |= bits(ends);
+    blanks |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kBlank)));
+    oneCharacter |= bits(one);
+    nuls |= bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
+  };
+  [&part]<std::size_t... Parts>(std::index_sequence<Parts...>) {
+    (part(Parts * 16), ...);
   }
-  return masks;
+  (std::make_index_sequence<Width / 16>{});
+  const std::uint64_t separators = blanks | oneCharacter;
+  return {blanks, separators, separators | nuls};
 }
 #else
 // A build without SSE2 has only the portable form.

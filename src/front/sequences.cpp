@@ -10,17 +10,14 @@
 namespace prn {
 namespace {
 
-// The count is kept apart from the bytes, so that the compiler can hold it in a register
-// while the bytes are stored; a word's bytes are stored four at a time.
+// A word's bytes are stored four at a time, so the buffer has room for three past the last.
 using SequenceBuffer = std::array<std::uint8_t, kMaxSequence + 3>;
 
-[[gnu::always_inline]] inline void appendParameterGroup(SequenceBuffer& bytes, std::size_t& count,
-                                                        std::string_view word) {
+[[gnu::always_inline]] inline std::uint8_t* appendParameterGroup(std::uint8_t* out,
+                                                                 std::string_view word) {
   const std::array<std::uint8_t, 3> group = parameterGroupOf(word);
-  bytes[count] = group[0];
-  bytes[count + 1] = group[1];
-  bytes[count + 2] = group[2];
-  count += 3;
+  std::memcpy(out, group.data(), group.size());
+  return out + group.size();
 }
 
 }  // namespace
@@ -43,15 +40,20 @@ namespace {
 template <bool Watched>
 SequenceSlot readSequenceWatched(Reader& reader) {
   SequenceBuffer bytes;
-  std::size_t count = 0;
+  // Where the next byte goes and how many more fit: one unsigned test of a word's count
+  // against the room refuses both a word that is no byte (count 0) and one that would not fit.
+  std::uint8_t* out = bytes.data();
+  std::size_t room = kMaxSequence;
   // The words that are bytes and fit are taken in place; the reader stops at any other token,
   // which is dealt with below as the current token. With nobody to hear of a number stored
   // modulo 256, any number of up to seven digits is taken in place.
-  const auto take = [&bytes, &count](std::string_view word) {
+  const auto take = [&out, &room](std::string_view word) {
     const StoredWord stored = storedWordAt(word.data(), word.size(), Watched);
-    if (stored.count == 0 || count + stored.count > kMaxSequence) return false;
-    std::memcpy(bytes.data() + count, &stored.bytes, sizeof stored.bytes);
-    count += stored.count;
+    if (stored.count - 1 >= room) [[unlikely]]
+      return false;
+    std::memcpy(out, &stored.bytes, sizeof stored.bytes);
+    out += stored.count;
+    room -= stored.count;
     return true;
   };
   for (;;) {
@@ -59,19 +61,22 @@ SequenceSlot readSequenceWatched(Reader& reader) {
     if (reader.atLineOrInputEnd()) break;
     const std::string_view token = reader.token();
     const bool group = isParameterGroup(token);
-    if (count + (group ? 3 : 1) > kMaxSequence)
+    const std::size_t size = group ? 3 : 1;
+    if (size > room)
       // Spelt so on purpose: users' scripts match this text.
       abortTranslation(reader, {Fault::Limit, ": Too long ascii sequence in '%s'"}, {token});
+    room -= size;
     if (group) {
-      appendParameterGroup(bytes, count, token);
+      out = appendParameterGroup(out, token);
       continue;
     }
     const std::int16_t code = parseCharCode(reader, true);
     // Only a number can lie outside 0 to 255; the byte keeps its low eight bits.
     if (code < 0 || code > 255) observeNumberStored(reader, code & 0xFF, 8);
-    bytes[count++] = static_cast<std::uint8_t>(code & 0xFF);
+    *out++ = static_cast<std::uint8_t>(code & 0xFF);
   }
   reader.readToken();
+  const auto count = static_cast<std::size_t>(out - bytes.data());
   if (count == 0) return std::nullopt;
   return ByteSequence(reinterpret_cast<const char*>(bytes.data()), count);
 }

@@ -104,8 +104,7 @@ constexpr auto digitWeightsOf() {
   return weights;
 }
 // Which reading a word takes by its first character and its length: a row for every length a
-// window holds (1, 2, 3 and more read alike; no word has none, but a row for it spares a
-// subtraction), so that the length needs no bound.
+// window holds, from 1 (1, 2, 3 and more read alike), so that the length needs no bound.
 enum WordKind : std::uint8_t {
   NameReading,
   NumberReading,
@@ -114,14 +113,17 @@ enum WordKind : std::uint8_t {
   GroupOfOtherReading
 };
 inline constexpr std::size_t kLongestStoredWord = kMaskWindow - 1;
+constexpr std::size_t kindIndex(std::size_t length, std::uint32_t first) {
+  // So spelt, the row's start folds into the address.
+  return length * 256 + first - 256;
+}
 constexpr auto kindsOf() {
-  std::array<std::uint8_t, (kLongestStoredWord + 1) * 256> kinds{};
+  std::array<std::uint8_t, kLongestStoredWord * 256> kinds{};
   for (std::size_t length = 1; length <= kLongestStoredWord; ++length)
-    for (int c = 0; c < 256; ++c) {
+    for (std::uint32_t c = 0; c < 256; ++c) {
       // A word of four characters stands for every longer one.
       if (length > 4) {
-        kinds[length * 256 + static_cast<std::size_t>(c)] =
-            kinds[4 * 256 + static_cast<std::size_t>(c)];
+        kinds[kindIndex(length, c)] = kinds[kindIndex(4, c)];
         continue;
       }
       const char sample[4] = {static_cast<char>(c), '0', '0', '0'};
@@ -131,18 +133,19 @@ constexpr auto kindsOf() {
                             : group     ? (length == 3 ? GroupOfThreeReading : GroupOfOtherReading)
                             : startsWithDigit(word) ? NumberReading
                                                     : NameReading;
-      kinds[length * 256 + static_cast<std::size_t>(c)] = kind;
+      kinds[kindIndex(length, c)] = kind;
     }
   return kinds;
 }
 
 // The names as stored words, by a perfect hash of a word's first three characters: one probe,
 // and a compare that picks the word or 0. A two-letter name is there once for each character
-// that can end it, so that the third character read needs no mask.
+// that can end it, so that the third character read needs no mask. The keys and the words lie
+// apart, so that the compare and the pick each read their own.
 inline constexpr unsigned kNameSlotBits = 9;
-struct NameSlot {
-  std::uint32_t key;
-  std::uint32_t stored;
+struct NameSlots {
+  std::array<std::uint32_t, std::size_t{1} << kNameSlotBits> keys{};
+  std::array<std::uint32_t, std::size_t{1} << kNameSlotBits> stored{};
 };
 constexpr std::uint32_t nameKey(std::string_view word, char after) {
   std::uint32_t key = 0;
@@ -169,11 +172,13 @@ inline constexpr std::uint32_t kNameMultiplier = [] {
       [&](std::string_view word, char after) { keys[count++] = nameKey(word, after); });
   return perfectMultiplier<kNameSlotBits>(std::span(keys).first(count));
 }();
-constexpr auto nameSlotsOf() {
-  std::array<NameSlot, std::size_t{1} << kNameSlotBits> slots{};
+constexpr NameSlots nameSlotsOf() {
+  NameSlots slots;
   forEachNameEnding([&](std::string_view word, char after) {
     const std::uint32_t key = nameKey(word, after);
-    slots[hashSlot<kNameSlotBits>(key, kNameMultiplier)] = {key, storedCode(charCodeOf(word))};
+    const std::size_t slot = hashSlot<kNameSlotBits>(key, kNameMultiplier);
+    slots.keys[slot] = key;
+    slots.stored[slot] = storedCode(charCodeOf(word));
   });
   return slots;
 }
@@ -224,8 +229,11 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   const WordTables& tables = kWordTables;
   readings[SingleReading] = tables.singles[first];
   const std::uint32_t key = low & 0xFFFFFF;
-  const NameSlot slot = tables.names[hashSlot<kNameSlotBits>(key, kNameMultiplier)];
-  readings[NameReading] = slot.key == key ? slot.stored : 0;
+  const std::size_t slot = hashSlot<kNameSlotBits>(key, kNameMultiplier);
+  // Both read before the compare, which so picks between two values without a branch: one
+  // would be mispredicted on every other word.
+  const std::uint32_t name = tables.names.stored[slot];
+  readings[NameReading] = tables.names.keys[slot] == key ? name : 0;
   // A character is a digit where neither c - '0' nor c + (0x7F - '9') reaches the top bit; a
   // borrow or carry runs only out of a character that is none.
   const std::uint32_t nonDigits = ((low - 0x30303030u) | (low + 0x46464646u)) & 0x80808080u;
@@ -247,8 +255,7 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   const std::uint64_t groups = tables.groups[second] | (low & 0xFF0000);
   static_assert(GroupOfOtherReading == GroupOfThreeReading + 1);
   std::memcpy(&readings[GroupOfThreeReading], &groups, sizeof groups);
-  const unsigned kind = tables.kinds[length * 256 + first];
-  const std::uint32_t reading = readings[kind];
+  const std::uint32_t reading = readings[tables.kinds[kindIndex(length, first)]];
   return {reading, reading >> 24};
 }
 

@@ -395,6 +395,8 @@ TEST(EditorWordLists, WebPageHighlighterFollowsTheTables) {
   const std::regex slots(source.substr(from, source.find("/.test(", from) - from));
   for (const std::string& slot : keywordsOf("ASSIGNMENT"))
     EXPECT_TRUE(std::regex_search(slot, slots)) << file << ": the slot pattern misses " << slot;
+  // The slots stop at F7: a word one past them is none.
+  EXPECT_FALSE(std::regex_search("F8", slots)) << file << ": the slot pattern takes F8";
 
   expectWords(file, "MNEMONIC3", mnemonicsOfLength(3), wordsOf(constant("MNEMONIC3")));
   expectWords(file, "MNEMONIC2", mnemonicsOfLength(2), wordsOf(constant("MNEMONIC2")));

@@ -16,7 +16,7 @@ const MNEMONIC2 = /^(BS|HT|LF|VT|FF|CR|SO|SI|EM|FS|GS|RS|US|SP)$/;
 
 function wordStyle(word, first) {
   if (first && COMMANDS.has(word)) return 'keyword';
-  if (KEYWORDS.has(word) || /^[FSP]\d$/.test(word)) return 'propertyName';
+  if (KEYWORDS.has(word) || /^(?:F[0-7]|[SP]\d)$/.test(word)) return 'propertyName';
   if (/^\d/.test(word)) return 'number';
   if (/^[-+]\d/.test(word)) return 'number';
   if (word.startsWith('%')) return 'variableName.special';

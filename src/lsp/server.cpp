@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.h"
+#include "base/version.h"
 #include "lsp/code_actions.h"
 #include "lsp/completion.h"
 #include "lsp/definition.h"
@@ -19,10 +20,6 @@
 #include "lsp/inlay_hints.h"
 #include "lsp/references.h"
 #include "lsp/symbols.h"
-
-#ifndef PRN_VERSION
-#error "PRN_VERSION must be defined by the build"
-#endif
 
 namespace prn::lsp {
 namespace {

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/version.h"
 #include "check/check.h"
 #include "check/report.h"
 #include "tools/charset.h"
 #include "tools/options.h"
-
-#ifndef PRN_VERSION
-#error "PRN_VERSION must be defined by the build"
-#endif
 
 namespace prn {
 namespace {

@@ -3,14 +3,11 @@
 #include <memory>
 
 #include "base/diagnostic.h"
+#include "base/version.h"
 #include "image/driver_loader.h"
 #include "image/listing.h"
 #include "platform/output_file.h"
 #include "translate/run.h"
-
-#ifndef PRN_VERSION
-#error "PRN_VERSION must be defined by the build"
-#endif
 
 namespace prn {
 namespace {

@@ -4,14 +4,11 @@
 #include <memory>
 #include <optional>
 
+#include "base/version.h"
 #include "format/formatter.h"
 #include "platform/output_file.h"
 #include "platform/text_input.h"
 #include "tools/options.h"
-
-#ifndef PRN_VERSION
-#error "PRN_VERSION must be defined by the build"
-#endif
 
 namespace prn {
 namespace {

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
+#include "base/version.h"
 #include "tools/options.h"
-
-#ifndef PRN_VERSION
-#error "PRN_VERSION must be defined by the build"
-#endif
 
 namespace prn {
 namespace {

@@ -121,11 +121,12 @@ std::string writeDriver(const DriverImage& image) {
 }
 
 DriverContent::DriverContent(const DriverImage& image, std::size_t chunkSize)
-    : image_(&image), size_(driverFileSize(image)), chunkSize_(chunkSize) {}
+    : image_(&image),
+      size_(driverFileSize(image)),
+      // No larger than the file: a small driver takes no more memory than its bytes.
+      buffer_(std::max<std::size_t>(1, std::min(size_, chunkSize))) {}
 
 bool DriverContent::writeTo(const Write& write) const {
-  // No larger than the file: a small driver takes no more memory than its bytes.
-  if (buffer_.empty()) buffer_.resize(std::max<std::size_t>(1, std::min(size_, chunkSize_)));
   int error = 0;
   const Write take = [&](std::string_view chunk) {
     if (write(chunk)) return true;

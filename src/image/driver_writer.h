@@ -40,9 +40,8 @@ class DriverContent final : public FileContent {
  private:
   const DriverImage* image_;
   std::size_t size_;
-  std::size_t chunkSize_;
-  // Made at the first writing and kept for the next, so that one that starts again (another
-  // way of writing the file) takes no new memory.
+  // Every writing goes through it, so that one that starts again (another way of writing the
+  // file) takes no new memory.
   mutable std::vector<char> buffer_;
 };
 

@@ -120,6 +120,31 @@ bool writeContent(int fd, const FileContent& content) {
   return content.writeTo([fd](std::string_view piece) { return posix::writeAll(fd, piece); });
 }
 
+// Asks the kernel to start putting the file's bytes in [from, to) on the disk now, without
+// waiting: the fsync that must follow then finds most of them there already. Only Linux can.
+void startWriteback([[maybe_unused]] int fd, [[maybe_unused]] off_t from,
+                    [[maybe_unused]] off_t to) {
+#if defined(__linux__)
+  ::sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+// Writes all of `content` into the new file `fd` from its start, the disk set to work on each
+// stretch as it is written rather than all of it at the fsync.
+bool writeNewFileContent(int fd, const FileContent& content) {
+  constexpr off_t kWritebackStretch = 512 * 1024;
+  off_t written = 0, sent = 0;
+  return content.writeTo([&](std::string_view piece) {
+    if (!posix::writeAll(fd, piece)) return false;
+    written += static_cast<off_t>(piece.size());
+    if (written - sent >= kWritebackStretch) {
+      startWriteback(fd, sent, written);
+      sent = written;
+    }
+    return true;
+  });
+}
+
 // Writes `bytes` at `offset`, whatever the file's current offset, and moves `offset` past them.
 bool writeAllAt(int fd, std::string_view bytes, off_t& offset) {
   while (!bytes.empty()) {
@@ -523,7 +548,7 @@ enum class Way { Done, Failed, InPlace, Overtaken };
 
 // Fills the new file `fd` and gives it what the file it replaces has.
 Way fillNewFile(int fd, const Target& target, const FileContent& content) {
-  if (!writeContent(fd, content)) return Way::Failed;
+  if (!writeNewFileContent(fd, content)) return Way::Failed;
   if (target.existing && !keepAttributes(fd, target.path, *target.existing)) return Way::InPlace;
   return ::fsync(fd) == 0 ? Way::Done : Way::Failed;
 }

@@ -19,6 +19,16 @@ namespace prn {
 
 class TranslationObserver;
 
+// A token that lies whole in the buffer, as readTokensWhile hands it over: its first character,
+// and where the tokens from it on have their last characters (bit i for its i-th character; the
+// lowest is its own), from which its length follows when it is wanted and its shape when not.
+struct TokenInPlace {
+  const char* first;
+  std::uint64_t lasts;
+  std::size_t size() const { return static_cast<std::size_t>(std::countr_zero(lasts)) + 1; }
+  operator std::string_view() const { return {first, size()}; }
+};
+
 // Token kinds: a word (1 to 79 characters without blank, "=" or line feed), the equals token
 // "=", the end-of-line token "\n", and the empty token at the end of the input. A token's text
 // ends at its first NUL, so a word that begins with NUL reads as the empty token.
@@ -35,12 +45,12 @@ class Reader {
     readTokensWhile<kSingleWindow>([](std::string_view) { return false; });
   }
   // Reads tokens as readToken does, and hands each that lies whole in the buffer to
-  // take(std::string_view) as it stands there, without making it the current token, for as
-  // long as take accepts them (returns true). The first token that take refuses, or that
-  // readToken must put together, becomes the current token, as readToken leaves it. take must
-  // refuse the end-of-line token: lines are counted where a token becomes current. The loops
-  // that read most tokens without a second look (the words of a sequence) pay for the masks
-  // once per window of them.
+  // take(TokenInPlace), or take(std::string_view), as it stands there, without making it the
+  // current token, for as long as take accepts them (returns true). The first token that take
+  // refuses, or that readToken must put together, becomes the current token, as readToken leaves
+  // it. take must refuse the end-of-line token: lines are counted where a token becomes current.
+  // The loops that read most tokens without a second look (the words of a sequence) pay for the
+  // masks once per window of them.
   template <std::size_t Width = kMaskWindow, typename Take>
   void readTokensWhile(Take&& take);
   // Discards the rest of the line, its end-of-line token included, and reads the next token.
@@ -145,9 +155,9 @@ class Reader {
 // the window may be read (to its first NUL, which the buffer's limit is too).
 struct TokenWindow {
   std::uint64_t starts;
-  // Where a token's last character stands: the k-th of these ends the k-th start's token for
-  // every token before the first NUL, so the loop pairs them without a search per token. A
-  // token that runs past the window has none.
+  // Where a token's last character stands: for every token before the first NUL, the first of
+  // these at or after its start is its own, so the loop finds it by a shift, without a search.
+  // A token that runs past the window has none.
   std::uint64_t lasts;
   std::size_t readable;  // tokens and the characters that end them lie before this
 };
@@ -186,22 +196,26 @@ void Reader::readTokensWhile(Take&& take) {
   };
   for (;;) {
     const TokenWindow window = tokenWindowAt<Width>(base, stream_.limit());
-    std::uint64_t starts = window.starts;
-    // Only the tokens that end before what can be read: their count is the loop's.
+    // Only the tokens that end before what can be read are whole; the last character of none
+    // stands at bit 63, so a start there ends the loop as a start past every whole token does.
     const std::uint64_t whole =
         window.readable <= 1 ? 0 : window.lasts & (~std::uint64_t{0} >> (65 - window.readable));
-    std::uint64_t lasts = whole;
-    for (; lasts != 0; starts &= starts - 1, lasts &= lasts - 1) {
-      // Neither mask is empty here: every last has its start.
-      const auto start = static_cast<unsigned>(__builtin_ctzll(starts));
-      const auto end = static_cast<unsigned>(__builtin_ctzll(lasts)) + 1;
+    constexpr std::uint64_t kPastWhole = std::uint64_t{1} << 63;
+    std::uint64_t pending = window.starts | kPastWhole;
+    for (;; pending &= pending - 1) {
+      // A start is a whole token's where a whole last stands at it or after it: the first is its.
+      const auto start = static_cast<unsigned>(__builtin_ctzll(pending));
+      const std::uint64_t lasts = whole >> start;
+      if (lasts == 0) break;
       const char* const first = base + start;
-      if (!take(std::string_view(first, end - start))) {
-        lineBegun_ |= taken || stop || lasts != whole;
+      if (!take(TokenInPlace{first, lasts})) {
+        lineBegun_ |= taken || stop || pending != (window.starts | kPastWhole);
+        const std::size_t end = start + TokenInPlace{first, lasts}.size();
         takeToken<Width>(first, {base + end + 1, static_cast<unsigned char>(base[end])});
         return;
       }
     }
+    const std::uint64_t starts = pending & window.starts;
     // Every whole token was handed over: the last of them ended the window's run.
     if (whole != 0) stop = base + (64 - std::countl_zero(whole));
     if (starts == 0) {

@@ -47,8 +47,8 @@ SequenceSlot readSequenceWatched(Reader& reader) {
   // The words that are bytes and fit are taken in place; the reader stops at any other token,
   // which is dealt with below as the current token. With nobody to hear of a number stored
   // modulo 256, any number of up to seven digits is taken in place.
-  const auto take = [&out, &room](std::string_view word) {
-    const StoredWord stored = storedWordAt(word.data(), word.size(), Watched);
+  const auto take = [&out, &room](const TokenInPlace& word) {
+    const StoredWord stored = storedWordShaped(word.first, word.lasts, Watched);
     if (stored.count - 1 >= room) [[unlikely]]
       return false;
     std::memcpy(out, &stored.bytes, sizeof stored.bytes);

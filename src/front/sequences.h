@@ -103,8 +103,9 @@ constexpr auto digitWeightsOf() {
   }
   return weights;
 }
-// Which reading a word takes by its first character and its length: a row for every length a
-// window holds, from 1 (1, 2, 3 and more read alike), so that the length needs no bound.
+// Which reading a word takes by its first character and its shape: the bits of the lasts of the
+// tokens from it on (TokenInPlace) at its first three characters, whose lowest tells a length of
+// 1, 2 or 3 and none a longer word, so that the length is never counted.
 enum WordKind : std::uint8_t {
   NameReading,
   NumberReading,
@@ -112,20 +113,20 @@ enum WordKind : std::uint8_t {
   GroupOfThreeReading,
   GroupOfOtherReading
 };
-inline constexpr std::size_t kLongestStoredWord = kMaskWindow - 1;
-constexpr std::size_t kindIndex(std::size_t length, std::uint32_t first) {
-  // So spelt, the row's start folds into the address.
-  return length * 256 + first - 256;
+inline constexpr std::uint64_t kShapeBits = 7;
+constexpr std::size_t kindIndex(std::uint64_t lasts, std::uint32_t first) {
+  return first * (kShapeBits + 1) + (lasts & kShapeBits);
+}
+// The shape of a word of `length` characters followed by no other token's last.
+constexpr std::uint64_t shapeOfLength(std::size_t length) {
+  return std::uint64_t{1} << (length - 1);
 }
 constexpr auto kindsOf() {
-  std::array<std::uint8_t, kLongestStoredWord * 256> kinds{};
-  for (std::size_t length = 1; length <= kLongestStoredWord; ++length)
-    for (std::uint32_t c = 0; c < 256; ++c) {
-      // A word of four characters stands for every longer one.
-      if (length > 4) {
-        kinds[kindIndex(length, c)] = kinds[kindIndex(4, c)];
-        continue;
-      }
+  std::array<std::uint8_t, 256 * (kShapeBits + 1)> kinds{};
+  for (std::uint32_t c = 0; c < 256; ++c)
+    for (std::uint64_t shape = 0; shape <= kShapeBits; ++shape) {
+      const std::size_t length =
+          shape == 0 ? 4 : static_cast<std::size_t>(std::countr_zero(shape)) + 1;
       const char sample[4] = {static_cast<char>(c), '0', '0', '0'};
       const std::string_view word(sample, length);
       const bool group = isParameterGroup(word);
@@ -133,7 +134,7 @@ constexpr auto kindsOf() {
                             : group     ? (length == 3 ? GroupOfThreeReading : GroupOfOtherReading)
                             : startsWithDigit(word) ? NumberReading
                                                     : NameReading;
-      kinds[kindIndex(length, c)] = kind;
+      kinds[kindIndex(shape, c)] = kind;
     }
   return kinds;
 }
@@ -213,13 +214,13 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
 
 }  // namespace sequence_detail
 
-// The word of `length` (1 to kLongestStoredWord) characters at `word`, ended by a separator or a
-// NUL, with 8 characters readable from it, as charCodeOf and parameterGroupOf read it; a number
-// only where it is sure to lie in 0 to 255 when `watched`. Worked out without a branch on the kind
-// of word, which in a sequence is as good as random: every reading is made from the same 8
-// characters and the word's own is picked from them.
-[[gnu::always_inline]] inline StoredWord storedWordAt(const char* word, std::size_t length,
-                                                      bool watched) {
+// The word at `word` of the shape `lasts` (TokenInPlace), ended by a separator or a NUL, with 8
+// characters readable from it, as charCodeOf and parameterGroupOf read it; a number only where it
+// is sure to lie in 0 to 255 when `watched`. Worked out without a branch on the kind of word,
+// which in a sequence is as good as random: every reading is made from the same 8 characters and
+// the word's own is picked from them.
+[[gnu::always_inline]] inline StoredWord storedWordShaped(const char* word, std::uint64_t lasts,
+                                                          bool watched) {
   using namespace sequence_detail;
   std::uint64_t head;
   std::memcpy(&head, word, sizeof head);
@@ -255,8 +256,14 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   const std::uint64_t groups = tables.groups[second] | (low & 0xFF0000);
   static_assert(GroupOfOtherReading == GroupOfThreeReading + 1);
   std::memcpy(&readings[GroupOfThreeReading], &groups, sizeof groups);
-  const std::uint32_t reading = readings[tables.kinds[kindIndex(length, first)]];
+  const std::uint32_t reading = readings[tables.kinds[kindIndex(lasts, first)]];
   return {reading, reading >> 24};
+}
+
+// The word of `length` (1 to 63) characters at `word`, read as storedWordShaped reads it.
+[[gnu::always_inline]] inline StoredWord storedWordAt(const char* word, std::size_t length,
+                                                      bool watched) {
+  return storedWordShaped(word, sequence_detail::shapeOfLength(length), watched);
 }
 
 // The current token as a character code (charCodeOf); a two-character token that is no

@@ -128,36 +128,41 @@ TEST(ParseCharCode, WithoutReportingTwoLetterWordKeepsItsBlank) {
 // The in-place reading of a word against the rule it stands in for: every word of one and two
 // characters, every word of three printable ones, and longer words of each kind, each followed
 // by each character that can end it and then digits that must not count. The one-character
-// tokens are handed over as words too, and the end of the line is no byte.
+// tokens are handed over as words too, and the end of the line is no byte. The reader hands a
+// word over with the lasts of the tokens after it too, which must not change its reading.
 TEST(StoredWord, AgreesWithTheCodeOfEveryShortWord) {
   const auto check = [](const std::string& word) {
     for (char end : {' ', '=', '\n', '\0'}) {
       const std::string text = word + end + "99999999";
-      for (bool watched : {false, true}) {
-        const StoredWord stored = storedWordAt(text.data(), word.size(), watched);
-        const bool taken = (stored.bytes & kStoredBit) != 0;
-        std::string want;
-        bool mayRefuse = false;  // a number the reader may leave to the long way
-        if (word == "\n") {
-        } else if (word.size() >= 2 && isParameterGroup(word)) {
-          for (std::uint8_t byte : parameterGroupOf(word)) want += static_cast<char>(byte);
-        } else {
-          const int code = charCodeOf(word);
-          const bool number = word.size() >= 2 && startsWithDigit(word);
-          if (number && !(watched && (code < 0 || code > 255)))
-            want = static_cast<char>(code & 0xFF);
-          if (!number && code >= 0 && code <= 255) want = static_cast<char>(code);
-          std::size_t digits = 0;
-          while (digits < word.size() && word[digits] >= '0' && word[digits] <= '9') ++digits;
-          mayRefuse = number && (digits >= 8 || watched);
+      for (bool watched : {false, true})
+        for (std::uint64_t after = 0; after < 4; ++after) {
+          const std::uint64_t lasts =
+              sequence_detail::shapeOfLength(word.size()) | after << word.size();
+          const StoredWord stored = after == 0 ? storedWordAt(text.data(), word.size(), watched)
+                                               : storedWordShaped(text.data(), lasts, watched);
+          const bool taken = (stored.bytes & kStoredBit) != 0;
+          std::string want;
+          bool mayRefuse = false;  // a number the reader may leave to the long way
+          if (word == "\n") {
+          } else if (word.size() >= 2 && isParameterGroup(word)) {
+            for (std::uint8_t byte : parameterGroupOf(word)) want += static_cast<char>(byte);
+          } else {
+            const int code = charCodeOf(word);
+            const bool number = word.size() >= 2 && startsWithDigit(word);
+            if (number && !(watched && (code < 0 || code > 255)))
+              want = static_cast<char>(code & 0xFF);
+            if (!number && code >= 0 && code <= 255) want = static_cast<char>(code);
+            std::size_t digits = 0;
+            while (digits < word.size() && word[digits] >= '0' && word[digits] <= '9') ++digits;
+            mayRefuse = number && (digits >= 8 || watched);
+          }
+          ASSERT_TRUE(taken == !want.empty() || (mayRefuse && !taken))
+              << testing::PrintToString(word) << " watched " << watched << " after " << after;
+          if (!taken) continue;
+          ASSERT_EQ(stored.count, want.size()) << testing::PrintToString(word);
+          const std::string got(reinterpret_cast<const char*>(&stored.bytes), want.size());
+          ASSERT_EQ(got, want) << testing::PrintToString(word) << " watched " << watched;
         }
-        ASSERT_TRUE(taken == !want.empty() || (mayRefuse && !taken))
-            << testing::PrintToString(word) << " watched " << watched;
-        if (!taken) continue;
-        ASSERT_EQ(stored.count, want.size()) << testing::PrintToString(word);
-        const std::string got(reinterpret_cast<const char*>(&stored.bytes), want.size());
-        ASSERT_EQ(got, want) << testing::PrintToString(word) << " watched " << watched;
-      }
     }
   };
   const auto wordCharacter = [](int c) { return c != 0 && !isSeparator(static_cast<char>(c)); };

@@ -63,19 +63,12 @@ constexpr std::uint32_t storedCode(int code) {
   return code < 0 || code > 255 ? 0 : static_cast<std::uint32_t>(code) | kStoredBit;
 }
 
-// Words of one character, as charCodeOf reads them; the end of the line is no byte.
-constexpr auto singlesOf() {
-  std::array<std::uint32_t, 256> entries{};
-  for (int c = 0; c < 256; ++c) {
-    const char word[1] = {static_cast<char>(c)};
-    entries[static_cast<std::size_t>(c)] = c == '\n' ? 0 : storedCode(charCodeOf({word, 1}));
-  }
-  return entries;
-}
-
 // Parameter groups by their second character, as parameterGroupOf gives them: in the low half
-// the bytes of a group of three characters but its third, in the high half those of any other,
-// so that one load gives both readings side by side.
+// the bytes of a group of three characters but its first and third, in the high half those of
+// any other, so that one load gives both readings side by side. The first character, "%", goes
+// into the 255 that stands for it, and the third comes as it stands. A word of one character is
+// read there too, by the separator or NUL that follows it: no byte but a count of one, under the
+// character itself.
 constexpr auto groupsOf() {
   std::array<std::uint64_t, 256> groups{};
   for (int c = 0; c < 256; ++c) {
@@ -84,18 +77,30 @@ constexpr auto groupsOf() {
     const std::array<std::uint8_t, 3> other = parameterGroupOf({three, 2});
     const std::uint32_t ofOther =
         other[0] | std::uint32_t{other[1]} << 8 | std::uint32_t{other[2]} << 16 | kGroupStored;
-    groups[static_cast<std::size_t>(c)] =
-        (ofThree[0] | std::uint32_t{ofThree[1]} << 8 | kGroupStored) | std::uint64_t{ofOther} << 32;
+    const bool endsWord = isSeparator(static_cast<char>(c)) || c == '\0';
+    const std::uint32_t low =
+        endsWord ? kStoredBit : ofThree[0] | std::uint32_t{ofThree[1]} << 8 | kGroupStored;
+    groups[static_cast<std::size_t>(c)] = low | std::uint64_t{ofOther} << 32;
   }
   return groups;
 }
+static_assert(kParameterGroup == 0xFF, "the group's first byte absorbs the \"%\" under it");
 
 // The weights of up to three leading digits, by where the first character that is no digit
 // stands (the count of zero bits below its mark, 8 a character): multiplied into the digits'
 // values, one a byte, they sum in the top byte of the product, each weighted by its place,
-// with no carry out of the bytes below. For none, and for a fourth place, no weight.
+// with no carry out of the bytes below. For a fourth place, no weight. A word that begins with no
+// digit has no number: its weight reads the code of "=" from the low bits of that character, so
+// that the token "=", which any character may follow, needs no reading of its own.
+inline constexpr char kEquals = kOneCharacterTokens[0];
+constexpr std::uint32_t equalsWeight() {
+  std::uint32_t weight = 0;
+  while (((kEquals & 0x0F) * weight & 0xFF) != static_cast<std::uint32_t>(kEquals)) ++weight;
+  return weight << 24;
+}
 constexpr auto digitWeightsOf() {
   std::array<std::uint32_t, 32> weights{};
+  weights[7] = equalsWeight();
   for (std::size_t digits = 1; digits <= 3; ++digits) {
     std::uint32_t weight = 0, place = 1;
     for (std::size_t i = digits; i-- > 0; place *= 10) weight |= place << (8 * (3 - i));
@@ -109,7 +114,6 @@ constexpr auto digitWeightsOf() {
 enum WordKind : std::uint8_t {
   NameReading,
   NumberReading,
-  SingleReading,
   GroupOfThreeReading,
   GroupOfOtherReading
 };
@@ -121,6 +125,14 @@ constexpr std::size_t kindIndex(std::uint64_t lasts, std::uint32_t first) {
 constexpr std::uint64_t shapeOfLength(std::size_t length) {
   return std::uint64_t{1} << (length - 1);
 }
+// A word of one character reads as the group of three by the separator after it; the tokens of
+// one character may be followed by anything: "=" reads as the number of a word without digits,
+// and the line's end as a name, of which none begins with it.
+constexpr WordKind singleKindOf(char c) {
+  return c == kEquals                  ? NumberReading
+         : c == kOneCharacterTokens[1] ? NameReading
+                                       : GroupOfThreeReading;
+}
 constexpr auto kindsOf() {
   std::array<std::uint8_t, 256 * (kShapeBits + 1)> kinds{};
   for (std::uint32_t c = 0; c < 256; ++c)
@@ -130,7 +142,7 @@ constexpr auto kindsOf() {
       const char sample[4] = {static_cast<char>(c), '0', '0', '0'};
       const std::string_view word(sample, length);
       const bool group = isParameterGroup(word);
-      const WordKind kind = length == 1 ? SingleReading
+      const WordKind kind = length == 1 ? singleKindOf(static_cast<char>(c))
                             : group     ? (length == 3 ? GroupOfThreeReading : GroupOfOtherReading)
                             : startsWithDigit(word) ? NumberReading
                                                     : NameReading;
@@ -186,13 +198,19 @@ constexpr NameSlots nameSlotsOf() {
 
 // The tables in one object, so that the loop that reads them holds one address for all.
 struct WordTables {
-  decltype(singlesOf()) singles = singlesOf();
   decltype(groupsOf()) groups = groupsOf();
   decltype(digitWeightsOf()) digitWeights = digitWeightsOf();
   decltype(kindsOf()) kinds = kindsOf();
   decltype(nameSlotsOf()) names = nameSlotsOf();
 };
 inline constexpr WordTables kWordTables{};
+static_assert(
+    [] {
+      for (std::uint32_t key : kWordTables.names.keys)
+        if ((key & 0xFF) == static_cast<std::uint32_t>(kOneCharacterTokens[1])) return false;
+      return true;
+    }(),
+    "the line's end reads as a name that is none");
 
 // A word that begins with four digits or more, by the first eight characters: the value of up
 // to seven leading digits modulo 256, or not stored for eight.
@@ -226,9 +244,8 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   std::memcpy(&head, word, sizeof head);
   const auto low = static_cast<std::uint32_t>(head);
   const std::uint32_t first = low & 0xFF;
-  std::uint32_t readings[5];
+  std::uint32_t readings[4];
   const WordTables& tables = kWordTables;
-  readings[SingleReading] = tables.singles[first];
   const std::uint32_t key = low & 0xFFFFFF;
   const std::size_t slot = hashSlot<kNameSlotBits>(key, kNameMultiplier);
   // Both read before the compare, which so picks between two values without a branch: one
@@ -252,8 +269,7 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   }
   readings[NumberReading] = number;
   const std::uint32_t second = (low >> 8) & 0xFF;
-  // The group of three takes its third character as it stands.
-  const std::uint64_t groups = tables.groups[second] | (low & 0xFF0000);
+  const std::uint64_t groups = tables.groups[second] | (low & 0xFF00FF);
   static_assert(GroupOfOtherReading == GroupOfThreeReading + 1);
   std::memcpy(&readings[GroupOfThreeReading], &groups, sizeof groups);
   const std::uint32_t reading = readings[tables.kinds[kindIndex(lasts, first)]];

@@ -13,11 +13,10 @@ namespace {
 // A word's bytes are stored four at a time, so the buffer has room for three past the last.
 using SequenceBuffer = std::array<std::uint8_t, kMaxSequence + 3>;
 
-[[gnu::always_inline]] inline std::uint8_t* appendParameterGroup(std::uint8_t* out,
-                                                                 std::string_view word) {
+// The three bytes of a parameter group at `out`.
+void putParameterGroup(std::uint8_t* out, std::string_view word) {
   const std::array<std::uint8_t, 3> group = parameterGroupOf(word);
   std::memcpy(out, group.data(), group.size());
-  return out + group.size();
 }
 
 }  // namespace
@@ -40,20 +39,21 @@ namespace {
 template <bool Watched>
 SequenceSlot readSequenceWatched(Reader& reader) {
   SequenceBuffer bytes;
-  // Where the next byte goes and how many more fit: one unsigned test of a word's count
-  // against the room refuses both a word that is no byte (count 0) and one that would not fit.
-  std::uint8_t* out = bytes.data();
-  std::size_t room = kMaxSequence;
+  // Where the next byte goes, counted back from the end of the room, so that a word fits where
+  // its count added leaves the place at or before the end: one test, as a word that is no byte
+  // counts more than any room (sequence_detail::kNotStored).
+  std::uint8_t* const end = bytes.data() + kMaxSequence;
+  auto at = -static_cast<std::ptrdiff_t>(kMaxSequence);
   // The words that are bytes and fit are taken in place; the reader stops at any other token,
   // which is dealt with below as the current token. With nobody to hear of a number stored
   // modulo 256, any number of up to seven digits is taken in place.
-  const auto take = [&out, &room](const TokenInPlace& word) {
-    const StoredWord stored = storedWordShaped(word.first, word.lasts, Watched);
-    if (stored.count - 1 >= room) [[unlikely]]
+  const auto take = [end, &at](const TokenInPlace& word) {
+    const std::uint32_t reading = wordReading(word.first, word.lasts, Watched);
+    const std::ptrdiff_t next = at + (reading >> 24) + 1;
+    if (next > 0) [[unlikely]]
       return false;
-    std::memcpy(out, &stored.bytes, sizeof stored.bytes);
-    out += stored.count;
-    room -= stored.count;
+    std::memcpy(end + at, &reading, sizeof reading);
+    at = next;
     return true;
   };
   for (;;) {
@@ -61,22 +61,23 @@ SequenceSlot readSequenceWatched(Reader& reader) {
     if (reader.atLineOrInputEnd()) break;
     const std::string_view token = reader.token();
     const bool group = isParameterGroup(token);
-    const std::size_t size = group ? 3 : 1;
-    if (size > room)
+    const std::ptrdiff_t size = group ? 3 : 1;
+    if (at + size > 0)
       // Spelt so on purpose: users' scripts match this text.
       abortTranslation(reader, {Fault::Limit, ": Too long ascii sequence in '%s'"}, {token});
-    room -= size;
+    std::uint8_t* const out = end + at;
+    at += size;
     if (group) {
-      out = appendParameterGroup(out, token);
+      putParameterGroup(out, token);
       continue;
     }
     const std::int16_t code = parseCharCode(reader, true);
     // Only a number can lie outside 0 to 255; the byte keeps its low eight bits.
     if (code < 0 || code > 255) observeNumberStored(reader, code & 0xFF, 8);
-    *out++ = static_cast<std::uint8_t>(code & 0xFF);
+    *out = static_cast<std::uint8_t>(code & 0xFF);
   }
   reader.readToken();
-  const auto count = static_cast<std::size_t>(out - bytes.data());
+  const auto count = static_cast<std::size_t>(end + at - bytes.data());
   if (count == 0) return std::nullopt;
   return ByteSequence(reinterpret_cast<const char*>(bytes.data()), count);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/decimal.h"
+#include "base/limits.h"
 #include "base/mnemonics.h"
 #include "front/lexical.h"
 #include "front/reader.h"
@@ -48,10 +49,8 @@ constexpr std::array<std::uint8_t, 3> parameterGroupOf(std::string_view word) {
 
 // How the sequence reader stores a word in place: its bytes, the first lowest, and above them
 // how many bytes that is, 0 where it is not stored so (the end of the line, no code, or a
-// number it cannot tell in place, which it reads as the current token instead). A reading
-// carries its own count, so that one test of it tells both whether and how much to store.
+// number it cannot tell in place, which it reads as the current token instead).
 inline constexpr std::uint32_t kStoredBit = std::uint32_t{1} << 24;  // a count of one
-inline constexpr std::uint32_t kGroupStored = std::uint32_t{3} << 24;
 struct StoredWord {
   std::uint32_t bytes;
   std::size_t count;
@@ -59,8 +58,16 @@ struct StoredWord {
 
 namespace sequence_detail {
 
+// A word's reading as the loop takes it: the bytes, and above them their count less one, 255
+// where the word is not stored, which no room holds; so one compare with the room tells both
+// whether and how much to store. StoredWord's count is that plus one, in 8 bits.
+inline constexpr std::uint32_t kOneByte = 0;
+inline constexpr std::uint32_t kThreeBytes = std::uint32_t{2} << 24;
+inline constexpr std::uint32_t kNotStored = std::uint32_t{0xFF} << 24;
+static_assert(kMaxSequence < 0xFF + 1, "a word not stored never fits");
+
 constexpr std::uint32_t storedCode(int code) {
-  return code < 0 || code > 255 ? 0 : static_cast<std::uint32_t>(code) | kStoredBit;
+  return code < 0 || code > 255 ? kNotStored : static_cast<std::uint32_t>(code) | kOneByte;
 }
 
 // Parameter groups by their second character, as parameterGroupOf gives them: in the low half
@@ -76,10 +83,10 @@ constexpr auto groupsOf() {
     const std::array<std::uint8_t, 3> ofThree = parameterGroupOf({three, 3});
     const std::array<std::uint8_t, 3> other = parameterGroupOf({three, 2});
     const std::uint32_t ofOther =
-        other[0] | std::uint32_t{other[1]} << 8 | std::uint32_t{other[2]} << 16 | kGroupStored;
+        other[0] | std::uint32_t{other[1]} << 8 | std::uint32_t{other[2]} << 16 | kThreeBytes;
     const bool endsWord = isSeparator(static_cast<char>(c)) || c == '\0';
     const std::uint32_t low =
-        endsWord ? kStoredBit : ofThree[0] | std::uint32_t{ofThree[1]} << 8 | kGroupStored;
+        endsWord ? kOneByte : ofThree[0] | std::uint32_t{ofThree[1]} << 8 | kThreeBytes;
     groups[static_cast<std::size_t>(c)] = low | std::uint64_t{ofOther} << 32;
   }
   return groups;
@@ -218,7 +225,7 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   const std::uint64_t nonDigits =
       ((head - kOnes * '0') | (head + kOnes * (0x7F - '9'))) & (kOnes * 0x80);
-  if (nonDigits == 0) return 0;
+  if (nonDigits == 0) return kNotStored;
   const auto digitBits = static_cast<unsigned>(std::countr_zero(nonDigits)) & 56;
   // The leading digits moved to the top, zeros before them, summed in pairs, and the pairs
   // weighted by powers of 100 modulo 256: no sum of the product's lower lanes carries.
@@ -227,18 +234,18 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   value = (value * (1 | std::uint64_t{100} << 16 | std::uint64_t{10000 % 256} << 32 |
                     std::uint64_t{1000000 % 256} << 48)) >>
           48;
-  return (static_cast<std::uint32_t>(value) & 0xFF) | kStoredBit;
+  return (static_cast<std::uint32_t>(value) & 0xFF) | kOneByte;
 }
 
 }  // namespace sequence_detail
 
-// The word at `word` of the shape `lasts` (TokenInPlace), ended by a separator or a NUL, with 8
-// characters readable from it, as charCodeOf and parameterGroupOf read it; a number only where it
-// is sure to lie in 0 to 255 when `watched`. Worked out without a branch on the kind of word,
-// which in a sequence is as good as random: every reading is made from the same 8 characters and
-// the word's own is picked from them.
-[[gnu::always_inline]] inline StoredWord storedWordShaped(const char* word, std::uint64_t lasts,
-                                                          bool watched) {
+// The reading (sequence_detail::kOneByte) of the word at `word` of the shape `lasts`
+// (TokenInPlace), ended by a separator or a NUL, with 8 characters readable from it, as charCodeOf
+// and parameterGroupOf read it; a number only where it is sure to lie in 0 to 255 when `watched`.
+// Worked out without a branch on the kind of word, which in a sequence is as good as random: every
+// reading is made from the same 8 characters and the word's own is picked from them.
+[[gnu::always_inline]] inline std::uint32_t wordReading(const char* word, std::uint64_t lasts,
+                                                        bool watched) {
   using namespace sequence_detail;
   std::uint64_t head;
   std::memcpy(&head, word, sizeof head);
@@ -251,7 +258,7 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   // Both read before the compare, which so picks between two values without a branch: one
   // would be mispredicted on every other word.
   const std::uint32_t name = tables.names.stored[slot];
-  readings[NameReading] = tables.names.keys[slot] == key ? name : 0;
+  readings[NameReading] = tables.names.keys[slot] == key ? name : kNotStored;
   // A character is a digit where neither c - '0' nor c + (0x7F - '9') reaches the top bit; a
   // borrow or carry runs only out of a character that is none.
   const std::uint32_t nonDigits = ((low - 0x30303030u) | (low + 0x46464646u)) & 0x80808080u;
@@ -263,17 +270,23 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
     const std::uint32_t value = ((low & 0x0F0F0Fu) * tables.digitWeights[mark]) >> 24;
     // Watched, a number must lie in 0 to 255 to be stored without a word to the observer.
     const bool stored = !watched || mark < 24 || first < '2';
-    number = stored ? value | kStoredBit : 0;
+    number = stored ? value | kOneByte : kNotStored;
   } else {
-    number = watched ? 0 : storedLongNumber(head);
+    number = watched ? kNotStored : storedLongNumber(head);
   }
   readings[NumberReading] = number;
   const std::uint32_t second = (low >> 8) & 0xFF;
   const std::uint64_t groups = tables.groups[second] | (low & 0xFF00FF);
   static_assert(GroupOfOtherReading == GroupOfThreeReading + 1);
   std::memcpy(&readings[GroupOfThreeReading], &groups, sizeof groups);
-  const std::uint32_t reading = readings[tables.kinds[kindIndex(lasts, first)]];
-  return {reading, reading >> 24};
+  return readings[tables.kinds[kindIndex(lasts, first)]];
+}
+
+// The word read as wordReading reads it, as StoredWord gives it.
+[[gnu::always_inline]] inline StoredWord storedWordShaped(const char* word, std::uint64_t lasts,
+                                                          bool watched) {
+  const std::uint32_t bytes = wordReading(word, lasts, watched) + kStoredBit;
+  return {bytes, bytes >> 24};
 }
 
 // The word of `length` (1 to 63) characters at `word`, read as storedWordShaped reads it.

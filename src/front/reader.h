@@ -204,7 +204,7 @@ void Reader::readTokensWhile(Take&& take) {
     std::uint64_t pending = window.starts | kPastWhole;
     for (;; pending &= pending - 1) {
       // A start is a whole token's where a whole last stands at it or after it: the first is its.
-      const auto start = static_cast<unsigned>(__builtin_ctzll(pending));
+      const std::uint64_t start = lowestBitIndex(pending);
       const std::uint64_t lasts = whole >> start;
       if (lasts == 0) break;
       const char* const first = base + start;

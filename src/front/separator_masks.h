@@ -4,6 +4,7 @@
 // SSE2 form and a portable one, made from the lexical rule, which agree bit for bit.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -16,6 +17,28 @@
 #include "front/lexical.h"
 
 namespace prn {
+
+// The place of the lowest bit set in a mask that has one, as a 64-bit index. The builtin gives an
+// int, which the compiler extends to 64 bits at each use as an index and whose register it clears
+// first, two instructions more in the loops that read a token or a number per bit.
+[[gnu::always_inline]] inline std::uint64_t lowestBitIndex(std::uint64_t mask) {
+#if defined(__x86_64__)
+  std::uint64_t index;
+  asm("rep bsfq %1, %0" : "=r"(index) : "rm"(mask) : "cc");  // tzcnt, or bsf before it
+  return index;
+#else
+  return static_cast<std::uint64_t>(std::countr_zero(mask));
+#endif
+}
+[[gnu::always_inline]] inline std::uint64_t lowestBitIndex(std::uint32_t mask) {
+#if defined(__x86_64__)
+  std::uint64_t index;
+  asm("rep bsfl %1, %k0" : "=r"(index) : "rm"(mask) : "cc");
+  return index;
+#else
+  return static_cast<std::uint64_t>(std::countr_zero(mask));
+#endif
+}
 
 // The widest window: a loop over many tokens makes masks of 64 characters, a single token of
 // 16, which hold most.

@@ -266,7 +266,7 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   if (nonDigits != 0) [[likely]] {
     // Up to three leading digits, each weighted by its place: their value modulo 256 in the
     // product's top byte.
-    const auto mark = static_cast<unsigned>(std::countr_zero(nonDigits));
+    const std::uint64_t mark = lowestBitIndex(nonDigits);
     const std::uint32_t value = ((low & 0x0F0F0Fu) * tables.digitWeights[mark]) >> 24;
     // Watched, a number must lie in 0 to 255 to be stored without a word to the observer.
     const bool stored = !watched || mark < 24 || first < '2';

@@ -10,8 +10,9 @@
 namespace prn {
 namespace {
 
-// A word's bytes are stored four at a time, so the buffer has room for three past the last.
-using SequenceBuffer = std::array<std::uint8_t, kMaxSequence + 3>;
+// A word's bytes are stored four at a time, before the test of its count, so the buffer has room
+// for four past the last.
+using SequenceBuffer = std::array<std::uint8_t, kMaxSequence + 4>;
 
 // The three bytes of a parameter group at `out`.
 void putParameterGroup(std::uint8_t* out, std::string_view word) {
@@ -40,8 +41,8 @@ template <bool Watched>
 SequenceSlot readSequenceWatched(Reader& reader) {
   SequenceBuffer bytes;
   // Where the next byte goes, counted back from the end of the room, so that a word fits where
-  // its count added leaves the place at or before the end: one test, as a word that is no byte
-  // counts more than any room (sequence_detail::kNotStored).
+  // its count less one added leaves the place before the end: one add and its sign, as a word
+  // that is no byte counts more than any room (sequence_detail::kNotStored).
   std::uint8_t* const end = bytes.data() + kMaxSequence;
   auto at = -static_cast<std::ptrdiff_t>(kMaxSequence);
   // The words that are bytes and fit are taken in place; the reader stops at any other token,
@@ -49,11 +50,14 @@ SequenceSlot readSequenceWatched(Reader& reader) {
   // modulo 256, any number of up to seven digits is taken in place.
   const auto take = [end, &at](const TokenInPlace& word) {
     const std::uint32_t reading = wordReading(word.first, word.lasts, Watched);
-    const std::ptrdiff_t next = at + (reading >> 24) + 1;
-    if (next > 0) [[unlikely]]
-      return false;
     std::memcpy(end + at, &reading, sizeof reading);
-    at = next;
+    const std::ptrdiff_t lessOne = reading >> 24;
+    at += lessOne;
+    if (at >= 0) [[unlikely]] {
+      at -= lessOne;
+      return false;
+    }
+    ++at;
     return true;
   };
   for (;;) {

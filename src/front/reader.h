@@ -207,11 +207,13 @@ void Reader::readTokensWhile(Take&& take) {
       const std::uint64_t start = lowestBitIndex(pending);
       const std::uint64_t lasts = whole >> start;
       if (lasts == 0) break;
-      const char* const first = base + start;
-      if (!take(TokenInPlace{first, lasts})) {
+      if (!take(TokenInPlace{base + start, lasts})) {
         lineBegun_ |= taken || stop || pending != (window.starts | kPastWhole);
-        const std::size_t end = start + TokenInPlace{first, lasts}.size();
-        takeToken<Width>(first, {base + end + 1, static_cast<unsigned char>(base[end])});
+        // The token found again from the masks the loop keeps anyway, so that it keeps no more
+        // for each token: its last is the first whole last from its start up.
+        const char* const first = base + std::countr_zero(pending);
+        const char* const last = base + std::countr_zero(whole & (pending | (0 - pending)));
+        takeToken<Width>(first, {last + 2, static_cast<unsigned char>(last[1])});
         return;
       }
     }

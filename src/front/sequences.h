@@ -97,12 +97,13 @@ static_assert(kParameterGroup == 0xFF, "the group's first byte absorbs the \"%\"
 // stands (the count of zero bits below its mark, 8 a character): multiplied into the digits'
 // values, one a byte, they sum in the top byte of the product, each weighted by its place,
 // with no carry out of the bytes below. For a fourth place, no weight. A word that begins with no
-// digit has no number: its weight reads the code of "=" from the low bits of that character, so
-// that the token "=", which any character may follow, needs no reading of its own.
+// digit has no number: its weight reads the code of "=" from that character less "0", so that
+// the token "=", which any character may follow, needs no reading of its own.
 inline constexpr char kEquals = kOneCharacterTokens[0];
 constexpr std::uint32_t equalsWeight() {
+  const auto equals = static_cast<std::uint32_t>(kEquals);
   std::uint32_t weight = 0;
-  while (((kEquals & 0x0F) * weight & 0xFF) != static_cast<std::uint32_t>(kEquals)) ++weight;
+  while (((equals - '0') * weight & 0xFF) != equals) ++weight;
   return weight << 24;
 }
 constexpr auto digitWeightsOf() {
@@ -261,20 +262,20 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   readings[NameReading] = tables.names.keys[slot] == key ? name : kNotStored;
   // A character is a digit where neither c - '0' nor c + (0x7F - '9') reaches the top bit; a
   // borrow or carry runs only out of a character that is none.
-  const std::uint32_t nonDigits = ((low - 0x30303030u) | (low + 0x46464646u)) & 0x80808080u;
-  std::uint32_t number;
+  const std::uint32_t digits = low - 0x30303030u;
+  const std::uint32_t nonDigits = (digits | (low + 0x46464646u)) & 0x80808080u;
   if (nonDigits != 0) [[likely]] {
     // Up to three leading digits, each weighted by its place: their value modulo 256 in the
-    // product's top byte.
+    // product's top byte. The characters from the first that is no digit on, borrows and all,
+    // are weighted only into the bytes above it.
     const std::uint64_t mark = lowestBitIndex(nonDigits);
-    const std::uint32_t value = ((low & 0x0F0F0Fu) * tables.digitWeights[mark]) >> 24;
+    const std::uint32_t value = (digits * tables.digitWeights[mark]) >> 24;
     // Watched, a number must lie in 0 to 255 to be stored without a word to the observer.
     const bool stored = !watched || mark < 24 || first < '2';
-    number = stored ? value | kOneByte : kNotStored;
+    readings[NumberReading] = stored ? value | kOneByte : kNotStored;
   } else {
-    number = watched ? kNotStored : storedLongNumber(head);
+    readings[NumberReading] = watched ? kNotStored : storedLongNumber(head);
   }
-  readings[NumberReading] = number;
   const std::uint32_t second = (low >> 8) & 0xFF;
   const std::uint64_t groups = tables.groups[second] | (low & 0xFF00FF);
   static_assert(GroupOfOtherReading == GroupOfThreeReading + 1);

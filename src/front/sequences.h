@@ -160,12 +160,14 @@ constexpr auto kindsOf() {
 }
 
 // The names as stored words, by a perfect hash of a word's first three characters: one probe,
-// and a compare that picks the word or 0. A two-letter name is there once for each character
+// and a compare that picks the word or none. A two-letter name is there once for each character
 // that can end it, so that the third character read needs no mask. The keys and the words lie
-// apart, so that the compare and the pick each read their own.
+// apart, so that the compare and the pick each read their own. The key is hashed moved up by a
+// character, so that the fourth character read drops out of the product; and the product, one to
+// one with the key (the multiplier is odd), is what the slot holds and the compare compares.
 inline constexpr unsigned kNameSlotBits = 9;
 struct NameSlots {
-  std::array<std::uint32_t, std::size_t{1} << kNameSlotBits> keys{};
+  std::array<std::uint32_t, std::size_t{1} << kNameSlotBits> products{};
   std::array<std::uint32_t, std::size_t{1} << kNameSlotBits> stored{};
 };
 constexpr std::uint32_t nameKey(std::string_view word, char after) {
@@ -190,16 +192,23 @@ inline constexpr std::uint32_t kNameMultiplier = [] {
   std::array<std::uint32_t, kMnemonicCount * std::size(kWordEnds)> keys{};
   std::size_t count = 0;
   forEachNameEnding(
-      [&](std::string_view word, char after) { keys[count++] = nameKey(word, after); });
+      [&](std::string_view word, char after) { keys[count++] = nameKey(word, after) << 8; });
   return perfectMultiplier<kNameSlotBits>(std::span(keys).first(count));
 }();
+// The product of the first four characters of a word with the name multiplier.
+constexpr std::uint32_t nameProduct(std::uint32_t low) {
+  return low * (kNameMultiplier << 8);
+}
+constexpr std::size_t nameSlot(std::uint32_t product) {
+  return product >> (32 - kNameSlotBits);
+}
 constexpr NameSlots nameSlotsOf() {
   NameSlots slots;
+  slots.stored.fill(kNotStored);
   forEachNameEnding([&](std::string_view word, char after) {
-    const std::uint32_t key = nameKey(word, after);
-    const std::size_t slot = hashSlot<kNameSlotBits>(key, kNameMultiplier);
-    slots.keys[slot] = key;
-    slots.stored[slot] = storedCode(charCodeOf(word));
+    const std::uint32_t product = nameProduct(nameKey(word, after));
+    slots.products[nameSlot(product)] = product;
+    slots.stored[nameSlot(product)] = storedCode(charCodeOf(word));
   });
   return slots;
 }
@@ -214,9 +223,10 @@ struct WordTables {
 inline constexpr WordTables kWordTables{};
 static_assert(
     [] {
-      for (std::uint32_t key : kWordTables.names.keys)
-        if ((key & 0xFF) == static_cast<std::uint32_t>(kOneCharacterTokens[1])) return false;
-      return true;
+      bool lineEnd = false;
+      forEachNameEnding(
+          [&](std::string_view word, char) { lineEnd |= word[0] == kOneCharacterTokens[1]; });
+      return !lineEnd;
     }(),
     "the line's end reads as a name that is none");
 
@@ -254,12 +264,12 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   const std::uint32_t first = low & 0xFF;
   std::uint32_t readings[4];
   const WordTables& tables = kWordTables;
-  const std::uint32_t key = low & 0xFFFFFF;
-  const std::size_t slot = hashSlot<kNameSlotBits>(key, kNameMultiplier);
+  const std::uint32_t product = nameProduct(low);
+  const std::size_t slot = nameSlot(product);
   // Both read before the compare, which so picks between two values without a branch: one
   // would be mispredicted on every other word.
   const std::uint32_t name = tables.names.stored[slot];
-  readings[NameReading] = tables.names.keys[slot] == key ? name : kNotStored;
+  readings[NameReading] = tables.names.products[slot] == product ? name : kNotStored;
   // A character is a digit where neither c - '0' nor c + (0x7F - '9') reaches the top bit; a
   // borrow or carry runs only out of a character that is none.
   const std::uint32_t digits = low - 0x30303030u;

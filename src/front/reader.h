@@ -208,11 +208,12 @@ void Reader::readTokensWhile(Take&& take) {
       const std::uint64_t lasts = whole >> start;
       if (lasts == 0) break;
       if (!take(TokenInPlace{base + start, lasts})) {
-        lineBegun_ |= taken || stop || pending != (window.starts | kPastWhole);
+        lineBegun_ |= taken | (stop != nullptr) | (pending != (window.starts | kPastWhole));
         // The token found again from the masks the loop keeps anyway, so that it keeps no more
         // for each token: its last is the first whole last from its start up.
-        const char* const first = base + std::countr_zero(pending);
-        const char* const last = base + std::countr_zero(whole & (pending | (0 - pending)));
+        const char* const first = base + lowestBitIndex(pending);
+        const char* const last =
+            base + lowestBitIndex(whole & (~std::uint64_t{0} << lowestBitIndex(pending)));
         takeToken<Width>(first, {last + 2, static_cast<unsigned char>(last[1])});
         return;
       }

@@ -199,8 +199,9 @@ inline constexpr std::uint32_t kNameMultiplier = [] {
 constexpr std::uint32_t nameProduct(std::uint32_t low) {
   return low * (kNameMultiplier << 8);
 }
+// The slot the multiplier was chosen by: the hash's own, of the product made already.
 constexpr std::size_t nameSlot(std::uint32_t product) {
-  return product >> (32 - kNameSlotBits);
+  return hashSlot<kNameSlotBits>(product, 1);
 }
 constexpr NameSlots nameSlotsOf() {
   NameSlots slots;

@@ -21,8 +21,14 @@ std::string fontLabel(const FontRecord& font) {
 }
 
 int findFont(const DriverImage& image, std::string_view name) {
-  for (std::size_t i = 0; i < image.fontTable.size(); ++i)
-    if (image.fontTable[i].name == name) return static_cast<int>(i);
+  // Names tend to share a stem and differ at the end ("f07"): the last character is compared
+  // first, so that a compare of the whole is made only where that one is the same.
+  const std::size_t size = name.size();
+  for (std::size_t i = 0; i < image.fontTable.size(); ++i) {
+    const std::string& font = image.fontTable[i].name;
+    if (font.size() == size && (size == 0 || font[size - 1] == name[size - 1]) && font == name)
+      return static_cast<int>(i);
+  }
   return -1;
 }
 

@@ -43,8 +43,9 @@ BlockKeywords blockOf(std::string_view command) {
 }  // namespace
 
 const CommandEntry* findCommand(std::string_view word) {
+  // The words are short and differ early: a loop here costs less than a call to compare.
   for (const CommandEntry& entry : kCommandTable)
-    if (entry.word == word) return &entry;
+    if (sameWord(entry.word, word)) return &entry;
   return nullptr;
 }
 

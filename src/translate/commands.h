@@ -3,6 +3,7 @@
 // that read a description without translating it read the rest, so they follow the handlers.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -31,6 +32,15 @@ struct CommandEntry {
 
   bool opensBlock() const { return block != BlockKeywords::None; }
 };
+
+// Whether two words are the same, compared a character at a time: for words as short as the
+// commands', cheaper than a call to compare them.
+constexpr bool sameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 
 // The command of a word, compared whole and case-sensitively; null for no command.
 const CommandEntry* findCommand(std::string_view word);

@@ -13,8 +13,9 @@ namespace {
 // as lean as it can be.
 [[gnu::noinline]] void dispatchCommand(Translation& t) {
   Reader& reader = t.reader;
-  reader.commandName = reader.token();
-  const CommandEntry* command = findCommand(reader.commandName);
+  const CommandEntry* command = findCommand(reader.token());
+  // Most commands follow one of their own kind: the name stands already.
+  if (!command || !sameWord(reader.commandName, command->word)) reader.commandName = reader.token();
   if (!command) abortTranslation(reader, {Fault::UnknownCommand, ": Unknown command"});
   if (reader.observer) reader.observer->onCommand(reader);
   command->handler(t);

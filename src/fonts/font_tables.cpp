@@ -1,5 +1,6 @@
 #include "fonts/font_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <initializer_list>
@@ -227,10 +228,11 @@ class RecodeTableReader {
     return true;
   }
 
+  // The tables are copied and filled through local pointers: a store through a byte pointer
+  // may alias anything, so a loop over members would load them again for every byte.
   void startWorkTable() {
     if (!font_.widths) return;
-    for (std::size_t i = 0; i < font_.widths->size(); ++i)
-      work_[font_.first + i] = (*font_.widths)[i];
+    std::copy(font_.widths->begin(), font_.widths->end(), work_.begin() + font_.first);
   }
 
   void startIdentity() {
@@ -238,8 +240,8 @@ class RecodeTableReader {
       RecodeTables tables;
       tables.font.assign(font_.rangeSize(), fontNumber_);
       tables.code.resize(font_.rangeSize());
-      for (std::size_t i = 0; i < tables.code.size(); ++i)
-        tables.code[i] = static_cast<std::uint8_t>(font_.first + i);
+      std::uint8_t code = font_.first;
+      for (std::uint8_t& identity : tables.code) identity = code++;
       return tables;
     });
   }
@@ -282,8 +284,9 @@ class RecodeTableReader {
 
   void finishWidths() {
     if (!font_.widths) return;
-    for (std::size_t i = 0; i < font_.widths->size(); ++i)
-      (*font_.widths)[i] = work_[font_.first + i];
+    const auto start = work_.begin() + font_.first;
+    std::copy(start, start + static_cast<std::ptrdiff_t>(font_.widths->size()),
+              font_.widths->begin());
   }
 
   // The width of a code within first..last of a font that has a width table.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -33,6 +35,28 @@ template <bool InPlace>
 bool refuse(const Reader& reader, const Message& message, std::initializer_list<FormatArg> args) {
   if constexpr (!InPlace) abortTranslation(reader, message, args);
   return false;
+}
+
+// The low byte of a value as the decimal conversion reads it. In place, where the character
+// after a word ends it and is no digit, a value of one to three digits (as good as every width
+// and new code) is read from the word's first four characters at once: the digits, moved to
+// the top, weighted by their places, sum modulo 256 in the product's top byte, and nothing
+// below it carries there.
+template <bool InPlace>
+std::uint8_t lowByteOfValue(std::string_view word) {
+  if constexpr (InPlace) {
+    std::uint32_t head;
+    std::memcpy(&head, word.data(), sizeof head);
+    // A borrow or a carry runs only out of a character that is no digit, above it.
+    const std::uint32_t digits = head - 0x30303030u;
+    const std::uint32_t nonDigits = (digits | (head + 0x46464646u)) & 0x80808080u;
+    const auto count = static_cast<unsigned>(std::countr_zero(nonDigits)) / 8;
+    if (count - 1 < 3) {
+      constexpr std::uint32_t kPlaces = 100u << 16 | 10u << 8 | 1u;
+      return static_cast<std::uint8_t>(((digits << (32 - 8 * count)) * kPlaces) >> 24);
+    }
+  }
+  return lowByte(parseDecimal(word));
 }
 
 // The code of the token that begins an entry. None when the token is no code: the table has
@@ -113,7 +137,7 @@ class ProportionalTableReader {
         expect_ = Expect::Width;
         return true;
       default: {
-        const std::uint8_t width = lowByte(parseDecimal(word));
+        const std::uint8_t width = lowByteOfValue<InPlace>(word);
         if constexpr (!InPlace) observeNumberStored(reader_, width, 8);
         (*font_.widths)[index_] = width;
         expect_ = Expect::Code;
@@ -214,15 +238,18 @@ class RecodeTableReader {
       return refuse<InPlace>(reader_,
                              {Fault::TableEntry, ": Bad new code for '%d' code in font '%s'"},
                              {code_, font_.name});
-    const int newCode = parseDecimal(word);
-    font_.recode->code[index_] = lowByte(newCode);
     if (target_ == fontNumber_) {
-      // Only here can the stored code differ from the one written: another font bounds it.
-      if constexpr (!InPlace) observeNumberStored(reader_, lowByte(newCode), 8);
+      // Within the font only the stored byte counts; another font bounds the code written.
+      const std::uint8_t newCode = lowByteOfValue<InPlace>(word);
+      font_.recode->code[index_] = newCode;
+      // Only here can the stored code differ from the one written.
+      if constexpr (!InPlace) observeNumberStored(reader_, newCode, 8);
       if (!carryWidth<InPlace>(newCode)) return false;
-    } else if (!checkOtherFont<InPlace>(newCode,
-                                        image_.fontTable[static_cast<std::size_t>(target_)])) {
-      return false;
+    } else {
+      const int newCode = parseDecimal(word);
+      font_.recode->code[index_] = lowByte(newCode);
+      if (!checkOtherFont<InPlace>(newCode, image_.fontTable[static_cast<std::size_t>(target_)]))
+        return false;
     }
     expect_ = Expect::Code;
     return true;
@@ -246,16 +273,16 @@ class RecodeTableReader {
     });
   }
 
-  // Only the low 8 bits of a new code name a position, so the work table is never overrun.
+  // A new code names a position by its low 8 bits, so the work table is never overrun.
   template <bool InPlace>
-  bool carryWidth(int newCode) {
+  bool carryWidth(std::uint8_t newCode) {
     if (!font_.widths) return true;
     std::uint8_t width = widthOf(font_, code_);
     if (width == 0)
       return refuse<InPlace>(reader_,
                              {Fault::TableEntry, ": Recoded code '%d' has zero width in font '%s'"},
                              {code_, font_.name});
-    work_[lowByte(newCode)] = width;
+    work_[newCode] = width;
     return true;
   }
 

@@ -204,8 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
             "SP=3 BS=4 NULL=5 ESCAPE=6", 0, 32, {5, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0,
                                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 3}},
         WidthCase{"A=300 B=-1 C=7x", 65, 67, {44, 255, 7}},  // widths modulo 256
-        WidthCase{"A=1 A=2", 65, 66, {2, 0}},                // the later width
-        WidthCase{"A=\nB=2", 65, 66, {0, 2}},                // line ends after "=": width 0
+        // Every count of leading digits, and digits a letter follows.
+        WidthCase{"A=999 B=0255 C=12x D=1234567 E=007", 65, 69, {231, 255, 12, 135, 7}},
+        WidthCase{"A=1 A=2", 65, 66, {2, 0}},  // the later width
+        WidthCase{"A=\nB=2", 65, 66, {0, 2}},  // line ends after "=": width 0
         WidthCase{"A = 1\n\n\n  B=2 C=3\n\n", 65, 67, {1, 2, 3}},
         WidthCase{"A=1\nLAST 66", 65, 66, {1, 0}}));  // LAST repeats its value: accepted
 
@@ -273,6 +275,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {1, 1, 1, 1},
                    {5, 231, 255, 68}},
+        RecodeCase{
+            "new codes of every count of digits, and digits a letter follows",
+            kTargetB + "FONT A\nFIRST 65\nLAST 68\nWIDTH 1\nRECODE A=0066 B=7x C=1234567 D=65x\n"s,
+            {},
+            {1, 1, 1, 1},
+            {66, 7, 135, 65}},
         RecodeCase{"into another font and into itself by name",
                    kTargetB + "FONT A\nFIRST 65\nLAST 68\nWIDTH 1\nRECODE 65=B 67 66=A 65\n"s,
                    {},

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "base/decimal.h"
 #include "fonts/font_storage.h"
@@ -37,26 +38,29 @@ bool refuse(const Reader& reader, const Message& message, std::initializer_list<
   return false;
 }
 
+// A word as the step takes it: in place with the shape the token loop found it in, so that
+// neither its length nor its reading is worked out again.
+template <bool InPlace>
+using WordOf = std::conditional_t<InPlace, TokenInPlace, std::string_view>;
+
 // The low byte of a value as the decimal conversion reads it. In place, where the character
 // after a word ends it and is no digit, a value of one to three digits (as good as every width
 // and new code) is read from the word's first four characters at once: the digits, moved to
 // the top, weighted by their places, sum modulo 256 in the product's top byte, and nothing
 // below it carries there.
-template <bool InPlace>
 std::uint8_t lowByteOfValue(std::string_view word) {
-  if constexpr (InPlace) {
-    std::uint32_t head;
-    std::memcpy(&head, word.data(), sizeof head);
-    // A borrow or a carry runs only out of a character that is no digit, above it.
-    const std::uint32_t digits = head - 0x30303030u;
-    const std::uint32_t nonDigits = (digits | (head + 0x46464646u)) & 0x80808080u;
-    const auto count = static_cast<unsigned>(std::countr_zero(nonDigits)) / 8;
-    if (count - 1 < 3) {
-      constexpr std::uint32_t kPlaces = 100u << 16 | 10u << 8 | 1u;
-      return static_cast<std::uint8_t>(((digits << (32 - 8 * count)) * kPlaces) >> 24);
-    }
-  }
   return lowByte(parseDecimal(word));
+}
+std::uint8_t lowByteOfValue(TokenInPlace word) {
+  std::uint32_t head;
+  std::memcpy(&head, word.first, sizeof head);
+  // A borrow or a carry runs only out of a character that is no digit, above it.
+  const std::uint32_t digits = head - 0x30303030u;
+  const std::uint32_t nonDigits = (digits | (head + 0x46464646u)) & 0x80808080u;
+  const auto count = static_cast<unsigned>(std::countr_zero(nonDigits)) / 8;
+  if (count - 1 >= 3) return lowByteOfValue(std::string_view(word));
+  constexpr std::uint32_t kPlaces = 100u << 16 | 10u << 8 | 1u;
+  return static_cast<std::uint8_t>(((digits << (32 - 8 * count)) * kPlaces) >> 24);
 }
 
 // The code of the token that begins an entry. None when the token is no code: the table has
@@ -65,9 +69,9 @@ std::uint8_t lowByteOfValue(std::string_view word) {
 // every range, so the range check refuses them; a word is read there as the sequence reader
 // stores it wherever that is one byte sure to be its code, which spares a branch on its kind.
 template <bool InPlace>
-[[gnu::always_inline]] inline std::optional<int> entryCode(Reader& reader, std::string_view word) {
+[[gnu::always_inline]] inline std::optional<int> entryCode(Reader& reader, WordOf<InPlace> word) {
   if constexpr (InPlace) {
-    const StoredWord stored = storedWordAt(word.data(), word.size(), true);
+    const StoredWord stored = storedWordShaped(word.first, word.lasts, true);
     return stored.count == 1 ? static_cast<int>(stored.bytes & 0xFF) : charCodeOf(word);
   } else {
     const std::size_t length = word.size();
@@ -82,7 +86,7 @@ template <bool InPlace>
 // left current. With an observer, every value must be told as the current token.
 template <typename Table>
 void readEntries(Reader& reader, Table& table) {
-  const auto inPlace = [&table](std::string_view word) { return table.template step<true>(word); };
+  const auto inPlace = [&table](TokenInPlace word) { return table.template step<true>(word); };
   do {
     if (reader.observer)
       reader.readToken();
@@ -94,9 +98,16 @@ void readEntries(Reader& reader, Table& table) {
 constexpr bool isLineEnd(std::string_view word) {
   return word.size() == 1 && word[0] == kOneCharacterTokens[1];
 }
-// A line feed is a token of its own, so a word in place that begins with one is the line's end.
-constexpr bool isLineEndInPlace(std::string_view word) {
-  return word[0] == kOneCharacterTokens[1];
+// A line feed is a token of its own, so a word in place that begins with one is the line's end;
+// and so is "=", so a word in place that begins with it is "=".
+constexpr bool isLineEndInPlace(TokenInPlace word) {
+  return word.first[0] == kOneCharacterTokens[1];
+}
+constexpr bool isEquals(TokenInPlace word) {
+  return word.first[0] == kOneCharacterTokens[0];
+}
+constexpr bool isEquals(std::string_view word) {
+  return word == "=";
 }
 
 void requireDefinedRange(const Reader& reader, const FontRecord& font) {
@@ -111,9 +122,10 @@ class ProportionalTableReader {
   void read() { readEntries(reader_, *this); }
 
   template <bool InPlace>
-  [[gnu::always_inline]] bool step(std::string_view word) {
+  [[gnu::always_inline]] bool step(WordOf<InPlace> word) {
     // Lines are counted where a token becomes current.
-    if (InPlace && isLineEndInPlace(word)) return false;
+    if constexpr (InPlace)
+      if (isLineEndInPlace(word)) return false;
     switch (expect_) {
       case Expect::Code: {
         if (!InPlace && reader_.atEndOfLine()) return true;  // blank lines are passed over
@@ -130,14 +142,14 @@ class ProportionalTableReader {
         return true;
       }
       case Expect::Equals:
-        if (word != "=")
+        if (!isEquals(word))
           return refuse<InPlace>(reader_,
                                  {Fault::TableEntry, ": No '=' in PROPORTIONAL table in font '%s'"},
                                  {font_.name});
         expect_ = Expect::Width;
         return true;
       default: {
-        const std::uint8_t width = lowByteOfValue<InPlace>(word);
+        const std::uint8_t width = lowByteOfValue(word);
         if constexpr (!InPlace) observeNumberStored(reader_, width, 8);
         (*font_.widths)[index_] = width;
         expect_ = Expect::Code;
@@ -174,14 +186,15 @@ class RecodeTableReader {
   }
 
   template <bool InPlace>
-  [[gnu::always_inline]] bool step(std::string_view word) {
+  [[gnu::always_inline]] bool step(WordOf<InPlace> word) {
     // Lines are counted where a token becomes current.
-    if (InPlace && isLineEndInPlace(word)) return false;
+    if constexpr (InPlace)
+      if (isLineEndInPlace(word)) return false;
     switch (expect_) {
       case Expect::Code:
         return readCode<InPlace>(word);
       case Expect::Equals:
-        if (word != "=")
+        if (!isEquals(word))
           return refuse<InPlace>(reader_,
                                  {Fault::TableEntry, ": Bad recoding for '%d' code in font '%s'"},
                                  {code_, font_.name});
@@ -198,7 +211,7 @@ class RecodeTableReader {
 
  private:
   template <bool InPlace>
-  bool readCode(std::string_view word) {
+  bool readCode(WordOf<InPlace> word) {
     if (!InPlace && reader_.atEndOfLine()) return true;  // blank lines are passed over
     const std::optional<int> code = entryCode<InPlace>(reader_, word);
     if (!code) return false;
@@ -233,14 +246,14 @@ class RecodeTableReader {
   }
 
   template <bool InPlace>
-  bool readNewCode(std::string_view word) {
+  bool readNewCode(WordOf<InPlace> word) {
     if (!startsWithDigit(word))
       return refuse<InPlace>(reader_,
                              {Fault::TableEntry, ": Bad new code for '%d' code in font '%s'"},
                              {code_, font_.name});
     if (target_ == fontNumber_) {
       // Within the font only the stored byte counts; another font bounds the code written.
-      const std::uint8_t newCode = lowByteOfValue<InPlace>(word);
+      const std::uint8_t newCode = lowByteOfValue(word);
       font_.recode->code[index_] = newCode;
       // Only here can the stored code differ from the one written.
       if constexpr (!InPlace) observeNumberStored(reader_, newCode, 8);

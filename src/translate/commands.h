@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -33,11 +35,18 @@ struct CommandEntry {
   bool opensBlock() const { return block != BlockKeywords::None; }
 };
 
-// Whether two words are the same, compared a character at a time: for words as short as the
-// commands', cheaper than a call to compare them.
-constexpr bool sameWord(std::string_view a, std::string_view b) {
+// Whether two words are the same, compared four characters at a time and then one at a time:
+// for words as short as the commands', cheaper than a call to compare them.
+inline bool sameWord(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
+  std::size_t i = 0;
+  for (; i + 4 <= a.size(); i += 4) {
+    std::uint32_t left, right;
+    std::memcpy(&left, a.data() + i, sizeof left);
+    std::memcpy(&right, b.data() + i, sizeof right);
+    if (left != right) return false;
+  }
+  for (; i < a.size(); ++i)
     if (a[i] != b[i]) return false;
   return true;
 }

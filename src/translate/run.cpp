@@ -9,15 +9,23 @@
 namespace prn {
 namespace {
 
+// A command line whose word is no command, names another command than the one before it, or
+// is watched: what the common case below leaves out, so that it needs no frame of its own.
+[[gnu::noinline]] void dispatchNewCommand(Translation& t, const CommandEntry* command) {
+  Reader& reader = t.reader;
+  reader.commandName = reader.token();
+  if (!command) abortTranslation(reader, {Fault::UnknownCommand, ": Unknown command"});
+  if (reader.observer) reader.observer->onCommand(reader);
+  command->handler(t);
+}
+
 // One command line, out of the loop below so that the loop over blank and comment lines stays
-// as lean as it can be.
+// as lean as it can be. Most commands follow one of their own kind: the name stands already.
 [[gnu::noinline]] void dispatchCommand(Translation& t) {
   Reader& reader = t.reader;
   const CommandEntry* command = findCommand(reader.token());
-  // Most commands follow one of their own kind: the name stands already.
-  if (!command || !sameWord(reader.commandName, command->word)) reader.commandName = reader.token();
-  if (!command) abortTranslation(reader, {Fault::UnknownCommand, ": Unknown command"});
-  if (reader.observer) reader.observer->onCommand(reader);
+  if (!command || reader.observer || !sameWord(reader.commandName, command->word))
+    return dispatchNewCommand(t, command);
   command->handler(t);
 }
 

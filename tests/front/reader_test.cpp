@@ -624,12 +624,14 @@ TEST(SeparatorMasks, BothFormsAgree) {
     ASSERT_EQ(vector.blanks, portable.blanks) << round;
     ASSERT_EQ(vector.separators, portable.separators) << round;
     ASSERT_EQ(vector.wordEnds, portable.wordEnds) << round;
+    ASSERT_EQ(vectorHoldsNul(window), portableHoldsNul(window)) << round;
     // The narrow window of a single token, from every place a NUL may stand at.
     const char* narrow = window + round % (kMaskWindow - 16);
     const SeparatorMasks vector16 = vectorMasks<16>(narrow), portable16 = portableMasks<16>(narrow);
     ASSERT_EQ(vector16.blanks, portable16.blanks) << round;
     ASSERT_EQ(vector16.separators, portable16.separators) << round;
     ASSERT_EQ(vector16.wordEnds, portable16.wordEnds) << round;
+    ASSERT_EQ(vectorHoldsNul<16>(narrow), portableHoldsNul<16>(narrow)) << round;
   }
   // Spelled out for one window: the bit of a character is its place.
   std::memset(window, 'x', sizeof window);

@@ -174,11 +174,13 @@ template <std::size_t Width>
     readable = lowestBitIndex(vectorNulMask<Width>(base));
     wholeMask = readable <= 1 ? 0 : ~std::uint64_t{0} >> (65 - readable);
   }
-  // A token starts after a separator and at an "=" or a line feed; the character before the
-  // window ended a token, or was a blank, so bit 0 starts one too. A word's last character is
-  // followed by a separator (a NUL after it lies at `readable` or past it).
-  const std::uint64_t lasts = (~separators & (separators >> 1)) | oneCharacter;
-  return {(~blanks & ((separators << 1) | 1)) | oneCharacter, lasts & wholeMask, readable};
+  // A token starts at a character that is no blank after a separator, and at an "=" or a line
+  // feed; the character before the window ended a token, or was a blank, so bit 0 starts one
+  // too. A token's last character is one that is no blank before a separator (a NUL after it
+  // lies at `readable` or past it), and an "=" or a line feed.
+  const std::uint64_t starts = (((separators << 1) | 1) & ~blanks) | oneCharacter;
+  const std::uint64_t lasts = ((separators >> 1) & ~blanks) | oneCharacter;
+  return {starts, lasts & wholeMask, readable};
 }
 
 template <std::size_t Width, typename Take>

@@ -226,7 +226,7 @@ void Reader::readTokensWhile(Take&& take) {
     }
     const std::uint64_t starts = pending & window.starts;
     // Every whole token was handed over: the last of them ended the window's run.
-    if (whole != 0) stop = base + (64 - std::countl_zero(whole));
+    if (whole != 0) stop = base + 1 + highestBitIndex(whole);
     if (starts == 0) {
       // Blanks to the end of the window, after the last token, unless the window holds less.
       if (window.readable < Width) break;
@@ -238,7 +238,7 @@ void Reader::readTokensWhile(Take&& take) {
     }
     // A token the window does not hold: a window from its start may, unless it began there
     // or lies past what can be read.
-    const auto start = static_cast<unsigned>(std::countr_zero(starts));
+    const std::uint64_t start = lowestBitIndex(starts);
     if (start == 0 || start >= window.readable) break;
     base += start;
   }

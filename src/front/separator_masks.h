@@ -40,6 +40,17 @@ namespace prn {
 #endif
 }
 
+// The place of the highest bit set in a mask that has one, as a 64-bit index, for the same reason.
+[[gnu::always_inline]] inline std::uint64_t highestBitIndex(std::uint64_t mask) {
+#if defined(__x86_64__)
+  std::uint64_t index;
+  asm("bsrq %1, %0" : "=r"(index) : "rm"(mask) : "cc");
+  return index;
+#else
+  return static_cast<std::uint64_t>(63 - std::countl_zero(mask));
+#endif
+}
+
 // The widest window: a loop over many tokens makes masks of 64 characters, a single token of
 // 16, which hold most.
 inline constexpr std::size_t kMaskWindow = 64;

@@ -65,7 +65,7 @@ bool appendGroupWord(std::string& out, unsigned char second, unsigned char third
 
 // The words of a sequence, each after a blank. A byte 255 with two more bytes behind it opens
 // a parameter group, written as its "%" word where one exists and as three codes otherwise.
-void appendSequence(std::string& out, const ByteSequence& bytes) {
+void appendSequence(std::string& out, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte == kParameterGroup && i + 2 < bytes.size()) {
@@ -217,7 +217,7 @@ class DescriptionWriter {
   void writeInits() {
     if (image_.initTable.empty()) return;
     startSection();
-    for (const SequenceSlot& init : image_.initTable) {
+    for (const SequenceView init : image_.initTable) {
       out_ += "INIT";
       if (init) appendSequence(out_, *init);
       out_ += '\n';

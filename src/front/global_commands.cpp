@@ -15,7 +15,8 @@ void cmdInit(Translation& t) {
   // Room for every INIT at the first: the table never moves, and fresh memory is touched
   // only as far as it is filled.
   if (t.image.initTable.capacity() == 0) t.image.initTable.reserve(kMaxInitCommands);
-  t.image.initTable.push_back(readSequence(t.reader));
+  SequenceRoom room;
+  t.image.initTable.push_back(readSequenceIn(t.reader, room));
 }
 
 void cmdLoad(Translation& t) {

@@ -10,10 +10,6 @@
 namespace prn {
 namespace {
 
-// A word's bytes are stored four at a time, before the test of its count, so the buffer has room
-// for four past the last.
-using SequenceBuffer = std::array<std::uint8_t, kMaxSequence + 4>;
-
 // The three bytes of a parameter group at `out`.
 void putParameterGroup(std::uint8_t* out, std::string_view word) {
   const std::array<std::uint8_t, 3> group = parameterGroupOf(word);
@@ -38,8 +34,7 @@ namespace {
 
 // Made twice, so that the loop that reads most words knows whether an observer listens.
 template <bool Watched>
-SequenceSlot readSequenceWatched(Reader& reader) {
-  SequenceBuffer bytes;
+SequenceView readSequenceWatched(Reader& reader, SequenceRoom& bytes) {
   // Where the next byte goes, counted back from the end of the room, so that a word fits where
   // its count less one added leaves the place before the end: one add and its sign, as a word
   // that is no byte counts more than any room (sequence_detail::kNotStored).
@@ -83,13 +78,21 @@ SequenceSlot readSequenceWatched(Reader& reader) {
   reader.readToken();
   const auto count = static_cast<std::size_t>(end + at - bytes.data());
   if (count == 0) return std::nullopt;
-  return ByteSequence(reinterpret_cast<const char*>(bytes.data()), count);
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()), count);
 }
 
 }  // namespace
 
+SequenceView readSequenceIn(Reader& reader, SequenceRoom& room) {
+  return reader.observer ? readSequenceWatched<true>(reader, room)
+                         : readSequenceWatched<false>(reader, room);
+}
+
 SequenceSlot readSequence(Reader& reader) {
-  return reader.observer ? readSequenceWatched<true>(reader) : readSequenceWatched<false>(reader);
+  SequenceRoom room;
+  const SequenceView sequence = readSequenceIn(reader, room);
+  if (!sequence) return std::nullopt;
+  return ByteSequence(*sequence);
 }
 
 }  // namespace prn

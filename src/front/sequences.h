@@ -312,8 +312,14 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
 // `reportErrors` is false.
 std::int16_t parseCharCode(Reader& reader, bool reportErrors);
 
-// The rest of the current line as a sequence; absent when no token stands before the line's
-// end. Leaves the first token of the next line current.
+// Where readSequenceIn puts a sequence's bytes: a word's bytes are stored four at a time,
+// before the test of its count, so there is room for four past the last.
+using SequenceRoom = std::array<std::uint8_t, kMaxSequence + 4>;
+
+// The rest of the current line as a sequence, its bytes in `room`; absent when no token stands
+// before the line's end. Leaves the first token of the next line current.
+SequenceView readSequenceIn(Reader& reader, SequenceRoom& room);
+// The same, held by a slot of its own.
 SequenceSlot readSequence(Reader& reader);
 
 }  // namespace prn

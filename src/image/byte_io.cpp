@@ -12,6 +12,13 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 
 void ChunkWriter::bytes(std::string_view data) {
   while (data.size() > capacity_ - used_) {
+    // A whole chunk of bytes that lie in memory already goes on from where they lie: copying
+    // it through the buffer would be one pass more over it.
+    if (used_ == 0) {
+      hand(data.substr(0, capacity_));
+      data.remove_prefix(capacity_);
+      continue;
+    }
     const std::size_t room = capacity_ - used_;
     std::memcpy(buffer_ + used_, data.data(), room);
     used_ = capacity_;
@@ -26,7 +33,11 @@ void ChunkWriter::bytes(std::string_view data) {
 void ChunkWriter::flush() {
   const std::size_t used = used_;
   used_ = 0;
-  if (!take_(std::string_view(buffer_, used))) throw Refused{};
+  hand(std::string_view(buffer_, used));
+}
+
+void ChunkWriter::hand(std::string_view chunk) {
+  if (!take_(chunk)) throw Refused{};
 }
 
 ByteReader::ByteReader(RawInput& input, std::string* kept)

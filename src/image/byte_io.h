@@ -24,6 +24,11 @@ class UnnamedParts {
   void slot(bool present, Name&&) {
     static_cast<Sink&>(*this).slot(present);
   }
+  // A table of elements kept in the file's own form (SequenceTable): its bytes in one piece.
+  template <typename Table, typename NameOf>
+  void elements(const Table& table, NameOf&& /*nameOf*/) {
+    static_cast<Sink&>(*this).bytes(table.counted());
+  }
 };
 
 // The fields made of single bytes, for a sink that writes them one at a time: a 16-bit number
@@ -99,6 +104,8 @@ class ChunkWriter : public ByteFields<ChunkWriter> {
  private:
   // Hands on the buffer's bytes, and empties it; throws Refused when they are not taken.
   void flush();
+  // Hands on `chunk`; throws Refused when it is not taken.
+  void hand(std::string_view chunk);
 
   char* buffer_;
   std::size_t capacity_;

@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "base/limits.h"
+#include "image/sequence_table.h"
 
 namespace prn {
 
 inline constexpr std::uint16_t DRIVER_MAGIC = 2108;
 inline constexpr std::uint16_t DRIVER_TRAILER = 2109;
 inline constexpr std::uint8_t kNoInitialFont = 255;
-
-// The bytes of a printer control sequence, without its count byte (the count is size(), 1 to
-// 255 as the translator builds it). An absent sequence is an empty SequenceSlot.
-using ByteSequence = std::string;
-using SequenceSlot = std::optional<ByteSequence>;
 
 // The first byte of a three-byte parameter group inside a sequence.
 inline constexpr std::uint8_t kParameterGroup = 255;
@@ -101,7 +97,7 @@ struct AssignmentRecord {
 
 struct DriverImage {
   DriverHeader header;
-  std::vector<SequenceSlot> initTable;
+  SequenceTable initTable;
   std::vector<std::string> loadTable;
   std::vector<FontRecord> fontTable;
   std::vector<ScanRecord> scanTable;

@@ -62,7 +62,7 @@ class Loader {
     const HeaderCounts counts = readHeader(in_, image.header, DRIVER_MAGIC);
     fontCount_ = counts.fontCount;
     loadRecords(image);
-    for (unsigned i = 0; i < counts.initCount; ++i) image.initTable.push_back(loadSequence(in_));
+    for (unsigned i = 0; i < counts.initCount; ++i) image.initTable.push_back(viewSequence(in_));
     for (unsigned i = 0; i < counts.loadCount; ++i) image.loadTable.push_back(loadString(in_));
     for (std::size_t i = 0; i < image.fontCount(); ++i)
       loadFontBody(image.fontTable[i], announcesWidths_[i]);
@@ -140,12 +140,18 @@ void checkAllocation(std::size_t size) {
   if (size == 0) refuse(kNoMemory);
 }
 
-SequenceSlot loadSequence(ByteReader& in) {
+SequenceView viewSequence(ByteReader& in) {
   const std::uint16_t count = in.u16();
   if (count == 0) return std::nullopt;
   // A count byte holds at most 255.
   if (count > 255) refuse(kBadStructure);
-  return ByteSequence(in.bytes(count));
+  return in.bytes(count);
+}
+
+SequenceSlot loadSequence(ByteReader& in) {
+  const SequenceView sequence = viewSequence(in);
+  if (!sequence) return std::nullopt;
+  return ByteSequence(*sequence);
 }
 
 std::string loadString(ByteReader& in) {

@@ -37,6 +37,8 @@ void loadDriverBytes(DriverImage& image, std::string_view bytes);
 // writeOptionalString. They throw ByteReader::Truncated when the bytes run out and a
 // Diagnostic for an element no writer produces.
 SequenceSlot loadSequence(ByteReader& in);
+// loadSequence's sequence where the reader holds it, valid until its next read.
+SequenceView viewSequence(ByteReader& in);
 std::string loadString(ByteReader& in);
 std::optional<std::string> loadOptionalString(ByteReader& in);
 

@@ -18,6 +18,12 @@ class LayoutWriter : public ByteWriter {
     body();
     layout.elements.push_back({start, size() - start, name(), string});
   }
+  // Each entry an element of its own, named by `nameOf(i)`.
+  template <typename Table, typename NameOf>
+  void elements(const Table& table, NameOf&& nameOf) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+      element(nameOf(i), [&] { bytes(table.countedAt(i)); });
+  }
   using ByteWriter::slot;
   template <typename Name>
   void slot(bool present, Name&& name) {
@@ -79,8 +85,7 @@ void writeElements(Out& out, const DriverImage& image) {
   for (const FontRecord& font : image.fontTable)
     out.element([&] { return "the record of " + fontLabel(font); },
                 [&] { writeFontRecord(out, font); });
-  for (std::size_t i = 0; i < image.initCount(); ++i)
-    out.element(numbered("INIT sequence %d", i), [&] { writeSequence(out, image.initTable[i]); });
+  out.elements(image.initTable, [&](std::size_t i) { return numbered("INIT sequence %d", i); });
   for (std::size_t i = 0; i < image.loadCount(); ++i)
     out.element(
         numbered("LOAD name %d", i), [&] { writeString(out, image.loadTable[i]); }, true);

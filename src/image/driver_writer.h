@@ -70,17 +70,6 @@ struct DriverLayout {
 // writeDriver's bytes for `image`, and where each element lies in them.
 DriverLayout layoutDriver(const DriverImage& image);
 
-// A CountedSequence: the count as a u16, then the bytes; absent and empty give the u16 0.
-template <typename Out>
-void writeSequence(Out& out, const SequenceSlot& sequence) {
-  if (!sequence || sequence->empty()) {
-    out.u16(0);
-    return;
-  }
-  out.u16(static_cast<std::uint16_t>(sequence->size()));
-  out.bytes(*sequence);
-}
-
 // A CountedString: length + 1 as a u16, the characters and a zero byte.
 template <typename Out>
 void writeString(Out& out, const std::string& text) {

@@ -161,7 +161,7 @@ void listAssignments(std::string& out, const DriverImage& image) {
 
 }  // namespace
 
-void listSequence(std::string& out, std::string_view label, const SequenceSlot& sequence) {
+void listSequence(std::string& out, std::string_view label, SequenceView sequence) {
   out += "   ";
   out += label;
   out += "  ";
@@ -195,7 +195,7 @@ void showDriver(const DriverImage& image, std::string& out) {
   if (image.header.magic != DRIVER_MAGIC)
     throw Diagnostic(Fault::DamagedDriver, "Bad driver structure\n");
   out += ";      P R I N T E R   D R I V E R\n";
-  for (const SequenceSlot& init : image.initTable) listSequence(out, "INIT", init);
+  for (const SequenceView init : image.initTable) listSequence(out, "INIT", init);
   for (const std::string& load : image.loadTable) appendFormatted(out, "   LOAD %s\n", {load});
   for (std::size_t i = 0; i < image.fontCount(); ++i) listFont(out, image, i);
   out += '\n';

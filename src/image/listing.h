@@ -14,6 +14,6 @@ void showDriver(const DriverImage& image, std::string& out);
 
 // Appends one labelled sequence line: control codes as mnemonics, parameter groups as "%"
 // words, other bytes as they stand. An absent sequence gives the label alone.
-void listSequence(std::string& out, std::string_view label, const SequenceSlot& sequence);
+void listSequence(std::string& out, std::string_view label, SequenceView sequence);
 
 }  // namespace prn

@@ -539,8 +539,11 @@ INSTANTIATE_TEST_SUITE_P(
                       for (int i = 0; i < 50; ++i) addFont(d, std::to_string(i) + "f");
                     },
                     kOther, "it has 51 fonts; a description can define at most 50"},
-        RefusalCase{"TooManyInits", [](DriverImage& d) { d.initTable.resize(8192); }, kOther,
-                    "it has 8192 INIT sequences; a description can give at most 8191"},
+        RefusalCase{"TooManyInits",
+                    [](DriverImage& d) {
+                      for (int i = 0; i < 8192; ++i) d.initTable.push_back(std::nullopt);
+                    },
+                    kOther, "it has 8192 INIT sequences; a description can give at most 8191"},
         RefusalCase{"TooManyLoads", [](DriverImage& d) { d.loadTable.resize(20, "x"); }, kOther,
                     "it has 20 LOAD names; a description can give at most 19"},
         RefusalCase{"NoAssignment",

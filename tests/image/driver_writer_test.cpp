@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/format.h"
@@ -11,16 +12,17 @@ namespace prn {
 namespace {
 
 using test::hexBytes;
+using namespace std::string_literals;
 
 DriverImage richImage() {
   DriverImage image;
   initDriverImage(image);
   DriverHeader& h = image.header;
   // Sequences are built with emplace: g++ 12 warns falsely (-Wrestrict) on assigning literals.
-  image.initTable.emplace_back(std::in_place,
-                               "\x1B"
-                               "E");
-  image.initTable.emplace_back(std::nullopt);
+  image.initTable.push_back(
+      std::string_view("\x1B"
+                       "E"));
+  image.initTable.push_back(std::nullopt);
   image.loadTable = {"ab"};
   h.printOn.emplace(1, 'P');
   h.graphicsDensity = 258;
@@ -199,6 +201,15 @@ TEST(DriverLayout, ElementsTileTheFileAndMarksSitInTheHeader) {
   const FileElement* initial = layout.elementAt(76);
   ASSERT_NE(initial, nullptr);
   EXPECT_EQ(initial->what, "the header");
+  // The INIT sequences are an element each, though the image keeps them in one run: 02 00 1B 45
+  // for ESC E, then 00 00 for the absent one.
+  const auto first = std::find_if(layout.elements.begin(), layout.elements.end(),
+                                  [](const FileElement& e) { return e.what == "INIT sequence 1"; });
+  ASSERT_NE(first, layout.elements.end());
+  ASSERT_NE(first + 1, layout.elements.end());
+  EXPECT_EQ(layout.bytes.substr(first->offset, first->size), "\x02\x00\x1B\x45"s);
+  EXPECT_EQ(first[1].what, "INIT sequence 2");
+  EXPECT_EQ(layout.bytes.substr(first[1].offset, first[1].size), "\x00\x00"s);
 }
 
 }  // namespace

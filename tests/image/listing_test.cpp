@@ -274,7 +274,7 @@ TEST(Listing, ListsALargeDriverQuickly) {
   DriverImage image = sampleImage();
   std::string bytes;
   for (int i = 0; i < 255; ++i) bytes += static_cast<char>(i % 3 == 0 ? 0x1B : 'A' + i % 26);
-  image.initTable.assign(8191, bytes);
+  for (int i = 0; i < 8191; ++i) image.initTable.push_back(bytes);
   const auto start = std::chrono::steady_clock::now();
   const std::string out = listing(image);
   const auto elapsed = std::chrono::steady_clock::now() - start;

@@ -151,30 +151,36 @@ class Reader {
   char token_[std::max(kMaxWord + 2, kMaskWindow)] = {};
 };
 
-// The tokens of one window of characters: where each starts, where words end, and how far
-// the window may be read (to its first NUL, which the buffer's limit is too).
+// The tokens of one window of characters: where each starts, where the whole ones end, and how
+// far the window may be read (to its first NUL: the buffer holds NULs past its limit).
 struct TokenWindow {
   std::uint64_t starts;
-  // Where a token's last character stands: for every token before the first NUL, the first of
-  // these at or after its start is its own, so the loop finds it by a shift, without a search.
-  // A token that runs past the window has none.
-  std::uint64_t lasts;
-  std::size_t readable;  // tokens and the characters that end them lie before this
+  // Where a whole token's last character stands: one that ends, with the character that ends it,
+  // before `readable`. For every whole token the first of these at or after its start is its own,
+  // so the loop finds it by a shift, without a search; a token that runs past them has none.
+  std::uint64_t whole;
+  std::size_t readable;
 };
 
 template <std::size_t Width>
-[[gnu::always_inline]] inline TokenWindow tokenWindowAt(const char* base, const char* limit) {
-  const SeparatorMasks masks = vectorMasks<Width>(base);
-  const std::uint64_t nul = masks.wordEnds & ~masks.separators;
-  const std::size_t beforeNul = nul == 0 ? Width : static_cast<std::size_t>(std::countr_zero(nul));
-  // A token starts after a separator and at an "=" or a line feed; the character before the
-  // window ended a token, or was a blank, so bit 0 starts one too.
-  const std::uint64_t oneCharacter = masks.separators & ~masks.blanks;
-  // A word's last character is followed by a separator or a NUL; the bit past the window is
-  // unknown, so a word that reaches the window's last character is left to the next window.
-  const std::uint64_t lasts = (~masks.separators & (masks.wordEnds >> 1)) | oneCharacter;
-  return {(~masks.blanks & ((masks.separators << 1) | 1)) | oneCharacter, lasts,
-          std::min(beforeNul, static_cast<std::size_t>(limit - base))};
+[[gnu::always_inline]] inline TokenWindow tokenWindowAt(const char* base) {
+  const auto [blanks, oneCharacter] = vectorBlankAndOneCharacterMasks<Width>(base);
+  const std::uint64_t separators = blanks | oneCharacter;
+  // Only the tokens that end before what can be read are whole, and no last character stands at
+  // the window's last place, whose next is unknown (bit 63 stays free for the loop's end mark).
+  std::size_t readable = Width;
+  std::uint64_t wholeMask = ~std::uint64_t{0} >> (65 - Width);
+  if (vectorHoldsNul<Width>(base)) [[unlikely]] {
+    readable = lowestBitIndex(vectorNulMask<Width>(base));
+    wholeMask = readable <= 1 ? 0 : ~std::uint64_t{0} >> (65 - readable);
+  }
+  // A token starts at a character that is no blank after a separator, and at an "=" or a line
+  // feed; the character before the window ended a token, or was a blank, so bit 0 starts one
+  // too. A token's last character is one that is no blank before a separator (a NUL after it
+  // lies at `readable` or past it), and an "=" or a line feed.
+  const std::uint64_t starts = (((separators << 1) | 1) & ~blanks) | oneCharacter;
+  const std::uint64_t lasts = ((separators >> 1) & ~blanks) | oneCharacter;
+  return {starts, lasts & wholeMask, readable};
 }
 
 template <std::size_t Width, typename Take>
@@ -195,11 +201,10 @@ void Reader::readTokensWhile(Take&& take) {
     taken = true;
   };
   for (;;) {
-    const TokenWindow window = tokenWindowAt<Width>(base, stream_.limit());
-    // Only the tokens that end before what can be read are whole; the last character of none
-    // stands at bit 63, so a start there ends the loop as a start past every whole token does.
-    const std::uint64_t whole =
-        window.readable <= 1 ? 0 : window.lasts & (~std::uint64_t{0} >> (65 - window.readable));
+    const TokenWindow window = tokenWindowAt<Width>(base);
+    const std::uint64_t whole = window.whole;
+    // The last character of no whole token stands at bit 63, so a start there ends the loop as
+    // a start past every whole token does.
     constexpr std::uint64_t kPastWhole = std::uint64_t{1} << 63;
     std::uint64_t pending = window.starts | kPastWhole;
     for (;; pending &= pending - 1) {
@@ -208,19 +213,20 @@ void Reader::readTokensWhile(Take&& take) {
       const std::uint64_t lasts = whole >> start;
       if (lasts == 0) break;
       if (!take(TokenInPlace{base + start, lasts})) {
-        lineBegun_ |= taken | (stop != nullptr) | (pending != (window.starts | kPastWhole));
         // The token found again from the masks the loop keeps anyway, so that it keeps no more
-        // for each token: its last is the first whole last from its start up.
+        // for each token: its last is the first whole last from its start up, and a whole last
+        // below its start is a token's handed over before it.
+        const std::uint64_t from = ~std::uint64_t{0} << lowestBitIndex(pending);
+        lineBegun_ |= taken | (stop != nullptr) | ((whole & ~from) != 0);
         const char* const first = base + lowestBitIndex(pending);
-        const char* const last =
-            base + lowestBitIndex(whole & (~std::uint64_t{0} << lowestBitIndex(pending)));
+        const char* const last = base + lowestBitIndex(whole & from);
         takeToken<Width>(first, {last + 2, static_cast<unsigned char>(last[1])});
         return;
       }
     }
     const std::uint64_t starts = pending & window.starts;
     // Every whole token was handed over: the last of them ended the window's run.
-    if (whole != 0) stop = base + (64 - std::countl_zero(whole));
+    if (whole != 0) stop = base + 1 + highestBitIndex(whole);
     if (starts == 0) {
       // Blanks to the end of the window, after the last token, unless the window holds less.
       if (window.readable < Width) break;
@@ -232,7 +238,7 @@ void Reader::readTokensWhile(Take&& take) {
     }
     // A token the window does not hold: a window from its start may, unless it began there
     // or lies past what can be read.
-    const auto start = static_cast<unsigned>(std::countr_zero(starts));
+    const std::uint64_t start = lowestBitIndex(starts);
     if (start == 0 || start >= window.readable) break;
     base += start;
   }

@@ -92,7 +92,8 @@ class DosTextStream {
   bool fill() { return next_ != limit_ || refill(); }
   // Scanning the buffer in place: the waiting characters are [cursor(), limit()); consume()
   // moves the cursor forward to a point within them. A scan may load kReadPast bytes past
-  // limit() (whole blocks at a time); they are readable but belong to no input.
+  // limit() (whole blocks at a time); they are NULs and belong to no input, so a scan that
+  // stops at a NUL stops at the limit too.
   static constexpr std::size_t kReadPast = 64;
   const char* cursor() const { return next_; }
   const char* limit() const { return limit_; }
@@ -119,8 +120,8 @@ class DosTextStream {
 
   static constexpr std::size_t kBufferSize = 64 * 1024;
   RawInput& input_;
-  // refill() zeroes the kReadPast bytes after the limit, so that what a scan loads there is
-  // never uninitialised memory.
+  // refill() zeroes the kReadPast bytes after the limit: what a scan loads there is never
+  // uninitialised memory, and a NUL stands at the limit.
   char buffer_[kBufferSize + kReadPast];
   const char* next_ = buffer_;
   const char* limit_ = buffer_;

@@ -611,6 +611,26 @@ TEST(Reader, TableEntriesAreReadTokenByToken) {
   }
 }
 
+// The places of a mask's lowest and highest bits, as the loops over tokens index with them.
+TEST(SeparatorMasks, LowestAndHighestBitPlaces) {
+  struct Case {
+    std::uint64_t mask;
+    std::uint64_t lowest, highest;
+  };
+  const Case cases[] = {
+      {1, 0, 0},
+      {0x8000000000000000, 63, 63},
+      {0x00F0, 4, 7},
+      {0x8000000100000000, 32, 63},
+      {~std::uint64_t{0}, 0, 63},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lowestBitIndex(c.mask), c.lowest) << c.mask;
+    EXPECT_EQ(highestBitIndex(c.mask), c.highest) << c.mask;
+  }
+  EXPECT_EQ(lowestBitIndex(std::uint32_t{0x80000000}), 31u);
+}
+
 // The two forms of the masks agree on every byte value, wherever it stands in the window.
 TEST(SeparatorMasks, BothFormsAgree) {
   Random random(11);
@@ -624,12 +644,14 @@ TEST(SeparatorMasks, BothFormsAgree) {
     ASSERT_EQ(vector.blanks, portable.blanks) << round;
     ASSERT_EQ(vector.separators, portable.separators) << round;
     ASSERT_EQ(vector.wordEnds, portable.wordEnds) << round;
+    ASSERT_EQ(vectorHoldsNul(window), portableHoldsNul(window)) << round;
     // The narrow window of a single token, from every place a NUL may stand at.
     const char* narrow = window + round % (kMaskWindow - 16);
     const SeparatorMasks vector16 = vectorMasks<16>(narrow), portable16 = portableMasks<16>(narrow);
     ASSERT_EQ(vector16.blanks, portable16.blanks) << round;
     ASSERT_EQ(vector16.separators, portable16.separators) << round;
     ASSERT_EQ(vector16.wordEnds, portable16.wordEnds) << round;
+    ASSERT_EQ(vectorHoldsNul<16>(narrow), portableHoldsNul<16>(narrow)) << round;
   }
   // Spelled out for one window: the bit of a character is its place.
   std::memset(window, 'x', sizeof window);

@@ -160,6 +160,32 @@ TEST(DosTextStream, OffsetCountsDeliveredCharactersAcrossBlocks) {
   EXPECT_EQ(stream.offset(), expected.size());
 }
 
+// A scan of the buffer takes the first NUL past the waiting characters for their end: every
+// block is followed by kReadPast NULs, also where the carriage returns dropped from it leave
+// bytes of the raw block behind its limit, and where a Ctrl-Z cuts it short.
+TEST(DosTextStream, EveryBlockIsFollowedByNuls) {
+  std::string raw;
+  for (int i = 0; i < 300; ++i) raw += i % 3 == 0 ? "\r\r" : "xy";
+  raw +=
+      "\x1a"
+      "zzzz";
+  for (const std::vector<std::size_t>& chunking :
+       std::vector<std::vector<std::size_t>>{{1 << 20}, {200, 7, 1}, {64}}) {
+    SCOPED_TRACE("first chunk " + std::to_string(chunking[0]));
+    ChunkedInput input(raw, chunking);
+    DosTextStream stream(input);
+    std::string text;
+    while (stream.fill()) {
+      text.append(stream.cursor(), stream.limit());
+      const std::string past(stream.limit(), DosTextStream::kReadPast);
+      EXPECT_EQ(past, std::string(DosTextStream::kReadPast, '\0'));
+      stream.consume(stream.limit());
+    }
+    EXPECT_EQ(text.size(), 400u);
+    EXPECT_EQ(text.find_first_not_of("xy"), std::string::npos);
+  }
+}
+
 TEST(DosTextStream, ReadErrorEndsTheStreamAsFailed) {
   ChunkedInput input("ab\r\n", {1}, /*failAtEnd=*/true);
   DosTextStream stream(input);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -45,22 +44,19 @@ using WordOf = std::conditional_t<InPlace, TokenInPlace, std::string_view>;
 
 // The low byte of a value as the decimal conversion reads it. In place, where the character
 // after a word ends it and is no digit, a value of one to three digits (as good as every width
-// and new code) is read from the word's first four characters at once: the digits, moved to
-// the top, weighted by their places, sum modulo 256 in the product's top byte, and nothing
-// below it carries there.
+// and new code) is read from the word's first four characters at once, as the sequence reader
+// weighs them.
 std::uint8_t lowByteOfValue(std::string_view word) {
   return lowByte(parseDecimal(word));
 }
 std::uint8_t lowByteOfValue(TokenInPlace word) {
-  std::uint32_t head;
-  std::memcpy(&head, word.first, sizeof head);
-  // A borrow or a carry runs only out of a character that is no digit, above it.
-  const std::uint32_t digits = head - 0x30303030u;
-  const std::uint32_t nonDigits = (digits | (head + 0x46464646u)) & 0x80808080u;
-  const auto count = static_cast<unsigned>(std::countr_zero(nonDigits)) / 8;
-  if (count - 1 >= 3) return lowByteOfValue(std::string_view(word));
-  constexpr std::uint32_t kPlaces = 100u << 16 | 10u << 8 | 1u;
-  return static_cast<std::uint8_t>(((digits << (32 - 8 * count)) * kPlaces) >> 24);
+  std::uint32_t low;
+  std::memcpy(&low, word.first, sizeof low);
+  const auto [digits, nonDigits] = digitTestOf(low);
+  // No digit first (the mark of the first character), or four and more: the long way.
+  const std::uint64_t mark = nonDigits == 0 ? 7 : lowestBitIndex(nonDigits);
+  if (mark == 7) return lowByteOfValue(std::string_view(word));
+  return static_cast<std::uint8_t>(weightedDigits(digits, mark));
 }
 
 // The code of the token that begins an entry. None when the token is no code: the table has

@@ -251,6 +251,26 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
 
 }  // namespace sequence_detail
 
+// The first four characters of a word, `low`, tested for digits: each less "0", and the top bit
+// of each that is no digit. A character is a digit where neither c - '0' nor c + (0x7F - '9')
+// reaches the top bit; a borrow or carry runs only out of a character that is none.
+struct DigitTest {
+  std::uint32_t digits;
+  std::uint32_t nonDigits;
+};
+constexpr DigitTest digitTestOf(std::uint32_t low) {
+  const std::uint32_t digits = low - 0x30303030u;
+  return {digits, (digits | (low + 0x46464646u)) & 0x80808080u};
+}
+// The value modulo 256 of the one to three digits before the first character that is no digit,
+// whose top bit is `mark` (the lowest of nonDigits, above bit 7): each weighted by its place,
+// they sum in the product's top byte, and the characters from that one on, borrows and all, are
+// weighted only into the bytes above it.
+[[gnu::always_inline]] inline std::uint32_t weightedDigits(std::uint32_t digits,
+                                                           std::uint64_t mark) {
+  return (digits * sequence_detail::kWordTables.digitWeights[mark]) >> 24;
+}
+
 // The reading (sequence_detail::kOneByte) of the word at `word` of the shape `lasts`
 // (TokenInPlace), ended by a separator or a NUL, with 8 characters readable from it, as charCodeOf
 // and parameterGroupOf read it; a number only where it is sure to lie in 0 to 255 when `watched`.
@@ -271,16 +291,10 @@ inline std::uint32_t storedLongNumber(std::uint64_t head) {
   // would be mispredicted on every other word.
   const std::uint32_t name = tables.names.stored[slot];
   readings[NameReading] = tables.names.products[slot] == product ? name : kNotStored;
-  // A character is a digit where neither c - '0' nor c + (0x7F - '9') reaches the top bit; a
-  // borrow or carry runs only out of a character that is none.
-  const std::uint32_t digits = low - 0x30303030u;
-  const std::uint32_t nonDigits = (digits | (low + 0x46464646u)) & 0x80808080u;
+  const auto [digits, nonDigits] = digitTestOf(low);
   if (nonDigits != 0) [[likely]] {
-    // Up to three leading digits, each weighted by its place: their value modulo 256 in the
-    // product's top byte. The characters from the first that is no digit on, borrows and all,
-    // are weighted only into the bytes above it.
     const std::uint64_t mark = lowestBitIndex(nonDigits);
-    const std::uint32_t value = (digits * tables.digitWeights[mark]) >> 24;
+    const std::uint32_t value = weightedDigits(digits, mark);
     // Watched, a number must lie in 0 to 255 to be stored without a word to the observer.
     const bool stored = !watched || mark < 24 || first < '2';
     readings[NumberReading] = stored ? value | kOneByte : kNotStored;

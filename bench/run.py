@@ -2,7 +2,8 @@
 """Times the programs against yardsticks on the same inputs and prints the ratios.
 
 prncomp translating each generated description (the two worst cases, tidy and as spelt by
-hand, among them) against `md5sum` and `wc -w` reading it, and
+hand, among them) against `md5sum` and `wc -w` reading it (the two worst cases also with the
+driver sent to /dev/null, which shows the reading apart from the writing of the file), and
 the shipped example against `cat`; `prncomp show` on the largest driver against
 `od -An -tx1`; prncheck on the worst case against prncomp translating it; prndecomp on the
 largest driver against `od -An -tx1`; prnfmt laying out the worst case as spelt by hand (and
@@ -175,6 +176,10 @@ def main():
         compare(f"translate {name}.txt / wc -w", ours, ["wc", "-w", source])
         if name in ("worst", "varied"):
             targets.at_most(f"translate {name}.txt / md5sum", ratio, 1.5)
+            # The same translation with its driver sent to /dev/null: the reading alone, without
+            # the writing, flushing and replacing of a driver file that md5sum does not do.
+            compare(f"translate {name}.txt to /dev/null / md5sum", [prncomp, source, os.devnull],
+                    ["md5sum", source])
         elif name == "big":
             targets.at_most("translate big.txt / md5sum", ratio, 0.5)
 

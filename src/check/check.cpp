@@ -295,8 +295,10 @@ class NoteFinder {
     add(std::move(line), std::string(kBlockEnded));
   }
 
+  // The mark is looked for in the word, not in the place's window: that fills in as the text
+  // streams on, and may hold less than the mark yet when it arrives in small pieces.
   void noteByteOrderMark() {
-    if (unknown_ && errorPlace_->offset == 0 && errorPlace_->after.starts_with(kUtf8ByteOrderMark))
+    if (unknown_ && errorPlace_->offset == 0 && reader_.token().starts_with(kUtf8ByteOrderMark))
       add(errorPlace_, std::string(kByteOrderMark));
   }
 

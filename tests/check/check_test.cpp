@@ -769,6 +769,9 @@ TEST(CheckAgreement, TheReportIsTheSameHoweverTheInputArrives) {
   texts.push_back("LOAD x" + std::string(200, '\t') + " y\r\n");
   texts.push_back("FONT a\r\n FIRST 65\r\n LAST 66\r\n WIDTH 12\r\n PROPORTIONAL 65=300 66=1 " +
                   std::string(300, ' ') + "\n\n; c\r\n");
+  // The byte-order mark's note, whether the mark is a word of its own or joins the first one.
+  texts.push_back("\xEF\xBB\xBF printer\n");
+  texts.push_back("\xEF\xBB\xBFINIT ESC\n");
   for (const std::string& text : texts) {
     const std::string whole = textReport(checkDescriptionBytes("d.txt", text));
     for (std::size_t piece : {1u, 2u, 7u}) {
